@@ -1,0 +1,177 @@
+#include "platform/scene/Transform.h"
+
+#include "platform/scene/GameObject.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace rv {
+
+const Mat4& Transform::localToWorldMatrix() const {
+    if (dirty_) {
+        Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                     glm::scale(Mat4(1), localScale_);
+        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        dirty_ = false;
+    }
+    return world_;
+}
+
+void Transform::MarkDirty() {
+    if (dirty_) {
+        return;  // children of a dirty transform are dirty already
+    }
+    dirty_ = true;
+    for (Transform* c : children_) {
+        c->MarkDirty();
+    }
+}
+
+Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+
+void Transform::SetPosition(const Vec3& world) {
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
+}
+
+Quat Transform::rotation() const {
+    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+void Transform::SetRotation(const Quat& world) {
+    SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world);
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& r) {
+    SetPosition(p);
+    SetRotation(r);
+}
+
+Vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+void Transform::SetLocalPosition(const Vec3& v) {
+    localPosition_ = v;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(const Vec3& v) {
+    localScale_ = v;
+    MarkDirty();
+}
+
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+    return Vec3(localToWorldMatrix() * Vec4(local, 1));
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+    return Vec3(worldToLocalMatrix() * Vec4(world, 1));
+}
+
+Vec3 Transform::InverseTransformDirection(const Vec3& world) const {
+    return glm::inverse(rotation()) * world;
+}
+
+Vec3 Transform::TransformVector(const Vec3& local) const {
+    return Vec3(localToWorldMatrix() * Vec4(local, 0));
+}
+
+Vec3 Transform::InverseTransformVector(const Vec3& world) const {
+    return Vec3(worldToLocalMatrix() * Vec4(world, 0));
+}
+
+void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
+    const Vec3 dir = target - position();
+    if (glm::length(dir) > 1e-6f) {
+        SetRotation(math::LookRotation(dir, worldUp));
+    }
+}
+
+void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+    const Quat q = math::AngleAxis(degrees, axis);
+    SetPosition(point + q * (position() - point));
+    SetRotation(q * rotation());
+}
+
+void Transform::Rotate(const Vec3& eulerDegrees, bool worldSpace) {
+    const Quat q = math::Euler(eulerDegrees);
+    if (worldSpace) {
+        SetRotation(q * rotation());
+    } else {
+        SetLocalRotation(localRotation_ * q);
+    }
+}
+
+void Transform::Translate(const Vec3& delta, bool worldSpace) {
+    SetPosition(position() + (worldSpace ? delta : TransformDirection(delta)));
+}
+
+void Transform::Detach() {
+    if (parent_) {
+        std::erase(parent_->children_, this);
+        parent_ = nullptr;
+    }
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_ || newParent == this || (newParent && newParent->IsChildOf(this))) {
+        return;
+    }
+    const bool wasActive = owner_->activeInHierarchy();
+    const Vec3 p = position();
+    const Quat r = rotation();
+    const Vec3 s = lossyScale();
+    Detach();
+    parent_ = newParent;
+    if (parent_) {
+        parent_->children_.push_back(this);
+    }
+    if (worldPositionStays) {
+        SetPosition(p);
+        SetRotation(r);
+        const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
+        SetLocalScale(Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
+                           ps.z != 0 ? s.z / ps.z : s.z));
+    }
+    dirty_ = false;  // force the walk below to reach every child
+    MarkDirty();
+    owner_->HierarchyChanged(wasActive);
+}
+
+Transform* Transform::GetChild(int i) const {
+    return i >= 0 && i < childCount() ? children_[static_cast<size_t>(i)] : nullptr;
+}
+
+Transform* Transform::Find(std::string_view childName) const {
+    for (Transform* c : children_) {
+        if (c->owner_->name() == childName) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) {
+        t = t->parent_;
+    }
+    return t;
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t == other) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace rv

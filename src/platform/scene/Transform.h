@@ -1,0 +1,93 @@
+// Position, rotation and scale of a scene object, local to its parent.
+// Units: world units (metres); angles in degrees where euler angles appear.
+// World values are cached and recomputed when this transform or a parent moves.
+#pragma once
+
+#include "platform/core/Math.h"
+
+#include <string_view>
+#include <vector>
+
+namespace rv {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    [[nodiscard]] GameObject* gameObject() const { return owner_; }
+
+    // World space.
+    [[nodiscard]] Vec3 position() const;
+    void SetPosition(const Vec3& world);
+    [[nodiscard]] Quat rotation() const;
+    void SetRotation(const Quat& world);
+    void SetPositionAndRotation(const Vec3& position, const Quat& rotation);
+    [[nodiscard]] Vec3 eulerAngles() const { return math::EulerAngles(rotation()); }
+    void SetEulerAngles(const Vec3& degrees) { SetRotation(math::Euler(degrees)); }
+    // Product of the scales up the hierarchy (exact when rotations keep axes aligned).
+    [[nodiscard]] Vec3 lossyScale() const;
+
+    // Parent space.
+    [[nodiscard]] const Vec3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vec3& v);
+    [[nodiscard]] const Quat& localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quat& q);
+    [[nodiscard]] Vec3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
+    void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(math::Euler(degrees)); }
+    [[nodiscard]] const Vec3& localScale() const { return localScale_; }
+    void SetLocalScale(const Vec3& v);
+
+    [[nodiscard]] Vec3 forward() const { return rotation() * math::kForward; }
+    [[nodiscard]] Vec3 right() const { return rotation() * math::kRight; }
+    [[nodiscard]] Vec3 up() const { return rotation() * math::kUp; }
+
+    [[nodiscard]] const Mat4& localToWorldMatrix() const;
+    [[nodiscard]] Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+    [[nodiscard]] Vec3 TransformPoint(const Vec3& local) const;
+    [[nodiscard]] Vec3 InverseTransformPoint(const Vec3& world) const;
+    // Directions ignore scale; vectors include it.
+    [[nodiscard]] Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
+    [[nodiscard]] Vec3 InverseTransformDirection(const Vec3& world) const;
+    [[nodiscard]] Vec3 TransformVector(const Vec3& local) const;
+    [[nodiscard]] Vec3 InverseTransformVector(const Vec3& world) const;
+
+    // Turns so that forward points at `target`, keeping up as close to `worldUp` as possible.
+    void LookAt(const Vec3& target, const Vec3& worldUp = math::kUp);
+    // Rotates by `degrees` about `axis` through `point`, moving the position too.
+    void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
+    void Rotate(const Vec3& eulerDegrees, bool worldSpace = false);
+    void Translate(const Vec3& delta, bool worldSpace = false);
+
+    [[nodiscard]] Transform* parent() const { return parent_; }
+    // Re-parents; with worldPositionStays the world pose is kept. May change
+    // whether the object is active in the hierarchy.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    [[nodiscard]] const std::vector<Transform*>& children() const { return children_; }
+    [[nodiscard]] int childCount() const { return static_cast<int>(children_.size()); }
+    [[nodiscard]] Transform* GetChild(int i) const;
+    [[nodiscard]] Transform* Find(std::string_view childName) const;
+    [[nodiscard]] Transform* root();
+    [[nodiscard]] bool IsChildOf(const Transform* other) const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void MarkDirty();
+    void Detach();
+
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_{0};
+    Quat localRotation_ = math::Identity();
+    Vec3 localScale_{1};
+    mutable Mat4 world_{1};
+    mutable bool dirty_ = true;
+};
+
+}  // namespace rv
