@@ -1,5 +1,6 @@
 #include "platform/time/FrameLoop.h"
 
+#include "platform/input/Input.h"
 #include "platform/time/Time.h"
 
 #include <algorithm>
@@ -57,9 +58,11 @@ void FrameLoop::AdvanceClock(float unscaledDelta) {
 }
 
 void FrameLoop::BeginFrame() {
+    // Back-ends queue their events first; the whole frame then sees one state.
     for (EngineService* s : services_) {
         s->BeginFrame();
     }
+    Input::BeginFrame();
 }
 
 void FrameLoop::PhysicsTicks() {
