@@ -1,6 +1,27 @@
-#include "platform/core/Log.h"
+#include "app/CommandLine.h"
+#include "app/Game.h"
 
-int main() {
-    rv::Log("<START> Raravedu");
-    return 0;
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    rv::RunOptions options;
+    std::string error;
+    if (!rv::ParseCommandLine(args, options, error)) {
+        std::fprintf(stderr, "raravedu: %s\n%s", error.c_str(), rv::Usage().c_str());
+        return 2;
+    }
+    rv::Game game(options);
+    if (!game.Init(error)) {
+        std::fprintf(stderr, "raravedu: %s\n", error.c_str());
+        return 1;
+    }
+    if (options.headless) {
+        return game.RunHeadless();
+    }
+    std::fprintf(stderr,
+                 "raravedu: this build has no window yet; run with --headless\n");
+    return 1;
 }

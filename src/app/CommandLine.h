@@ -1,0 +1,36 @@
+// The game's command line. Unknown flags and bad values are errors: the
+// caller prints Usage() and exits with status 2.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rv {
+
+struct RunOptions {
+    bool headless = false;
+    bool autoplay = false;
+    bool untilEnd = false;
+    int scene = -1;  // -1: start at the loader
+    int frames = 600;
+    bool framesGiven = false;
+    uint64_t seed = 1;
+    float frameTime = 1.0f / 60.0f;
+    float maxSeconds = 600.0f;
+    int campaign = 0;
+    std::string dataDir;
+    std::string language;
+    std::string logLevel;
+    std::string screenshot;
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+};
+
+// Fills `out` from argv; on failure returns false and says why in `error`.
+bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& out, std::string& error);
+[[nodiscard]] std::string Usage();
+
+}  // namespace rv

@@ -1,0 +1,116 @@
+#include "app/Game.h"
+
+#include "content/BuildList.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/input/Screen.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/storage/SqlitePreferenceStore.h"
+#include "platform/time/Time.h"
+#include "progress/Balls.h"
+#include "progress/Maps.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace rv {
+
+Game::Game(RunOptions options) : options_(std::move(options)), loop_(scene_) {}
+
+Game::~Game() { SetPrefs(nullptr); }
+
+bool Game::Init(std::string& error) {
+    if (!options_.logLevel.empty()) {
+        LogLevel level;
+        if (!log::ParseLevel(options_.logLevel, level)) {
+            error = "unknown log level '" + options_.logLevel + "'";
+            return false;
+        }
+        log::SetLevel(level);
+    }
+    if (!options_.dataDir.empty()) {
+        DataFolder::Set(options_.dataDir);
+    }
+    log::OpenFile(DataFolder::File("raravedu.log"));
+    Random::Seed(options_.seed);
+    Screen::Set(options_.width, options_.height);
+
+    auto store = SqlitePreferenceStore::Open(DataFolder::File("prefs.db"));
+    if (!store) {
+        error = "cannot open the save store in " + DataFolder::Path().string();
+        return false;
+    }
+    store_ = std::move(store);
+    SetPrefs(store_.get());
+
+    if (!Balls::LoadShared(error) || !Maps::LoadShared(error)) {
+        return false;
+    }
+    std::vector<SceneDefinition> scenes;
+    if (!BuildList::Load(scenes, error)) {
+        return false;
+    }
+    // Record i of the map list belongs to build index i + 1.
+    const size_t mapScenes = scenes.size() - 1;
+    if (Maps::Shared().maps.size() < mapScenes) {
+        error = "maps.json has " + std::to_string(Maps::Shared().maps.size()) +
+                " records but the build has " + std::to_string(mapScenes) + " map scenes";
+        return false;
+    }
+    scene_.SetBuildList(std::move(scenes));
+    const int first = options_.scene >= 0 ? options_.scene : 0;
+    if (first >= scene_.SceneCountInBuildSettings()) {
+        error = "no scene with build index " + std::to_string(first) + " (the build has " +
+                std::to_string(scene_.SceneCountInBuildSettings()) + ")";
+        return false;
+    }
+    return scene_.LoadSceneNow(first);
+}
+
+int Game::RunHeadless() {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < options_.frames; ++i) {
+        loop_.RunFrame(options_.frameTime);
+    }
+    const double wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    nlohmann::json summary = {
+        {"scene", scene_.ActiveBuildIndex()},
+        {"sceneName", scene_.ActiveSceneName()},
+        {"seed", options_.seed},
+        {"frames", Time::FrameCount()},
+        {"physicsTicks", Time::FixedTickCount()},
+        {"simSeconds", Time::Now()},
+        {"wallMs", wallMs},
+        {"objects", scene_.ObjectCount()},
+        {"stateHash", StateHash()},
+    };
+    std::printf("%s\n", summary.dump().c_str());
+    std::fflush(stdout);
+    return 0;
+}
+
+uint64_t Game::StateHash() const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) {
+            h = (h ^ p[i]) * 1099511628211ull;
+        }
+    };
+    for (const auto& o : scene_.objects()) {
+        mix(o->name().data(), o->name().size());
+        const Vec3 p = o->transform()->position();
+        const Quat r = o->transform()->rotation();
+        const float v[7] = {p.x, p.y, p.z, r.x, r.y, r.z, r.w};
+        mix(v, sizeof v);
+    }
+    return h;
+}
+
+}  // namespace rv

@@ -1,0 +1,48 @@
+// One run of the game: the data folder, the development log file, the save
+// store, the shared data assets, the build list, the scene and its frame
+// loop. Windowed and headless runs share all of it; only the services that
+// draw and play sound differ.
+#pragma once
+
+#include "app/CommandLine.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/FrameLoop.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace rv {
+
+class PreferenceStore;
+
+class Game {
+public:
+    explicit Game(RunOptions options);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Everything that must work before the first frame. False with a message
+    // naming the file and the problem when authored data cannot be used.
+    [[nodiscard]] bool Init(std::string& error);
+
+    // Runs the frame loop without window, GPU or audio device at a fixed frame
+    // time, then prints one line of JSON. Returns the exit status.
+    int RunHeadless();
+
+    [[nodiscard]] Scene& scene() { return scene_; }
+    [[nodiscard]] FrameLoop& loop() { return loop_; }
+    [[nodiscard]] const RunOptions& options() const { return options_; }
+
+    // Hash of every object's name and world pose: equal for equal runs.
+    [[nodiscard]] uint64_t StateHash() const;
+
+private:
+    RunOptions options_;
+    Scene scene_;
+    FrameLoop loop_;
+    std::unique_ptr<PreferenceStore> store_;
+};
+
+}  // namespace rv
