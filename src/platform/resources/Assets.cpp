@@ -1,0 +1,115 @@
+#include "platform/resources/Assets.h"
+
+#include "platform/core/Log.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+namespace rv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Authored files are small; anything this big is not one of ours.
+constexpr long kMaxFileBytes = 64L * 1024 * 1024;
+
+bool IsFolder(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+fs::path ExecutableFolder() {
+    std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), SDL_free);
+    return base ? fs::path(base.get()) : fs::path();
+}
+
+bool IsSafeRelative(std::string_view relative) {
+    if (relative.empty() || relative.find('\0') != std::string_view::npos) {
+        return false;
+    }
+    fs::path path(relative);
+    if (path.is_absolute() || path.has_root_name() || path.has_root_directory()) {
+        return false;
+    }
+    for (const fs::path& part : path) {
+        if (part == "..") {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+fs::path Assets::Root() {
+    if (const char* env = std::getenv("RARAVEDU_ASSETS"); env != nullptr && *env != '\0') {
+        if (IsFolder(env)) {
+            return fs::path(env);
+        }
+        LogWarning("<ASSETS> RARAVEDU_ASSETS=", env, " is not a folder; looking elsewhere");
+    }
+    fs::path exe = ExecutableFolder();
+    if (!exe.empty()) {
+        for (const fs::path& candidate : {exe / "assets", exe / ".." / "assets"}) {
+            if (IsFolder(candidate)) {
+                return candidate.lexically_normal();
+            }
+        }
+    }
+    fs::path source = fs::path(RARAVEDU_SOURCE_DIR) / "assets";
+    if (!IsFolder(source)) {
+        static bool logged = false;
+        if (!logged) {
+            logged = true;
+            LogError("<ASSETS> No assets folder found (set RARAVEDU_ASSETS); trying ",
+                     source.string());
+        }
+    }
+    return source;
+}
+
+fs::path Assets::Path(std::string_view relative) {
+    if (!IsSafeRelative(relative)) {
+        LogError("<ASSETS> Refused asset path \"", relative, "\"");
+        return {};
+    }
+    return Root() / fs::path(relative);
+}
+
+bool Assets::ReadText(std::string_view relative, std::string& out, std::string& error) {
+    fs::path file = Path(relative);
+    if (file.empty()) {
+        error = Str("\"", relative, "\": not a valid asset path");
+        return false;
+    }
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> f(std::fopen(file.c_str(), "rb"),
+                                                         std::fclose);
+    if (!f) {
+        error = Str(file.string(), ": cannot read: ", std::strerror(errno));
+        return false;
+    }
+    std::string text;
+    char buf[16384];
+    size_t got = 0;
+    while ((got = std::fread(buf, 1, sizeof buf, f.get())) > 0) {
+        text.append(buf, got);
+        if (static_cast<long>(text.size()) > kMaxFileBytes) {
+            error = Str(file.string(), ": larger than ", kMaxFileBytes, " bytes");
+            return false;
+        }
+    }
+    if (std::ferror(f.get()) != 0) {
+        error = Str(file.string(), ": read error: ", std::strerror(errno));
+        return false;
+    }
+    out = std::move(text);
+    return true;
+}
+
+}  // namespace rv

@@ -1,0 +1,426 @@
+#include "platform/storage/SqlitePreferenceStore.h"
+
+#include "platform/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+namespace rv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Stamped into the file header so another program's database is never taken
+// for ours, and so a future layout can be told apart.
+constexpr int kApplicationId = 0x52617276;  // "Rarv"
+constexpr int kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 2000;
+
+enum class Kind { Int = 1, Float = 2, String = 3 };
+
+const char* KindName(int kind) {
+    switch (kind) {
+        case 1:
+            return "an integer";
+        case 2:
+            return "a float";
+        case 3:
+            return "a string";
+        default:
+            return "an unknown type";
+    }
+}
+
+constexpr const char* kCreateSchema =
+    "BEGIN;"
+    "CREATE TABLE prefs("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind INTEGER NOT NULL CHECK (kind IN (1, 2, 3)),"
+    " value NOT NULL"
+    ") WITHOUT ROWID;"
+    "PRAGMA application_id = 1382118006;"
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
+static_assert(kApplicationId == 1382118006 && kSchemaVersion == 1,
+              "keep kCreateSchema in step with the header constants");
+
+constexpr const char* kGetSql = "SELECT kind, value FROM prefs WHERE key = ?1";
+constexpr const char* kSetSql =
+    "INSERT INTO prefs(key, kind, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+constexpr const char* kHasSql = "SELECT 1 FROM prefs WHERE key = ?1";
+constexpr const char* kClearSql = "DELETE FROM prefs";
+
+// Outcome of trying to use a file: fine, unusable content (move it aside and
+// start again), or a failure that a fresh file would not fix (I/O, locks).
+enum class OpenStatus { Ok, Unusable, Failed };
+
+bool IsDamage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    // An empty view may carry a null pointer, which SQLite would bind as NULL.
+    const char* data = text.data() != nullptr ? text.data() : "";
+    sqlite3_bind_text(stmt, index, data, static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+// Runs a statement that yields one integer; rc receives SQLite's result.
+int QueryInt(sqlite3* db, const char* sql, int& rc) {
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    int value = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            value = sqlite3_column_int(stmt, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+// "ok", or the first problem the quick integrity check reports.
+std::string QuickCheck(sqlite3* db, int& rc) {
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+    std::string result;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            result = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+            std::replace(result.begin(), result.end(), '\n', ' ');  // one log line
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(stmt);
+    return result;
+}
+
+std::string LocalStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
+    fs::path out = file;
+    out += suffix;
+    return out;
+}
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Renames the store file and its journal files to a name not used before.
+// Returns the new name of the store file, or empty when it could not move.
+fs::path MoveAside(const fs::path& file) {
+    const std::string base = file.string() + ".damaged-" + LocalStamp();
+    fs::path aside = base;
+    for (int n = 2; Exists(aside) || Exists(WithSuffix(aside, "-wal")) ||
+                    Exists(WithSuffix(aside, "-journal"));
+         ++n) {
+        aside = base + "-" + std::to_string(n);
+    }
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    if (ec) {
+        LogError("<PREFS> Could not move ", file.string(), " aside: ", ec.message());
+        return {};
+    }
+    for (const char* companion : {"-wal", "-journal"}) {
+        fs::path from = WithSuffix(file, companion);
+        if (Exists(from)) {
+            fs::rename(from, WithSuffix(aside, companion), ec);
+            if (ec) {
+                LogError("<PREFS> Could not move ", from.string(), " aside: ", ec.message());
+            }
+        }
+    }
+    // The shared-memory index is rebuilt from the files; it holds no data.
+    fs::remove(WithSuffix(file, "-shm"), ec);
+    return aside;
+}
+
+}  // namespace
+
+struct SqlitePreferenceStore::Db {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* set = nullptr;
+    sqlite3_stmt* has = nullptr;
+    sqlite3_stmt* clear = nullptr;
+
+    Db() = default;
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+    ~Db() {
+        for (sqlite3_stmt* stmt : {get, set, has, clear}) {
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close_v2(db);
+    }
+
+    [[nodiscard]] std::string Error() const { return db != nullptr ? sqlite3_errmsg(db) : "?"; }
+
+    bool Prepare() {
+        const std::pair<sqlite3_stmt**, const char*> all[] = {
+            {&get, kGetSql}, {&set, kSetSql}, {&has, kHasSql}, {&clear, kClearSql}};
+        for (auto [stmt, sql] : all) {
+            if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) !=
+                SQLITE_OK) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Durable commits: WAL survives a killed process, FULL survives power loss.
+    int Configure() {
+        int rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+        }
+        return rc;
+    }
+};
+
+namespace {
+
+using Db = SqlitePreferenceStore::Db;
+
+// Looks at the file before changing anything in it, so another program's
+// database is left exactly as it was when it is moved aside.
+OpenStatus Inspect(Db& d, std::string& reason) {
+    int rc = SQLITE_OK;
+    int appId = QueryInt(d.db, "PRAGMA application_id", rc);
+    int version = rc == SQLITE_OK ? QueryInt(d.db, "PRAGMA user_version", rc) : 0;
+    int objects = rc == SQLITE_OK ? QueryInt(d.db, "SELECT count(*) FROM sqlite_master", rc) : 0;
+    if (rc != SQLITE_OK) {
+        reason = d.Error();
+        return IsDamage(rc) ? OpenStatus::Unusable : OpenStatus::Failed;
+    }
+    if (appId == 0 && version == 0 && objects == 0) {
+        rc = d.Configure();
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_exec(d.db, kCreateSchema, nullptr, nullptr, nullptr);
+        }
+        if (rc != SQLITE_OK) {
+            reason = "cannot create the store: " + d.Error();
+            return IsDamage(rc) ? OpenStatus::Unusable : OpenStatus::Failed;
+        }
+        return OpenStatus::Ok;
+    }
+    if (appId != kApplicationId) {
+        reason = Str("not a preference store of this game (application id ", appId, ")");
+        return OpenStatus::Unusable;
+    }
+    if (version != kSchemaVersion) {
+        reason = Str("store layout version ", version, ", expected ", kSchemaVersion);
+        return OpenStatus::Unusable;
+    }
+    std::string check = QuickCheck(d.db, rc);
+    if (rc != SQLITE_OK) {
+        reason = d.Error();
+        return IsDamage(rc) ? OpenStatus::Unusable : OpenStatus::Failed;
+    }
+    if (check != "ok") {
+        reason = "integrity check failed: " + check;
+        return OpenStatus::Unusable;
+    }
+    rc = d.Configure();
+    if (rc != SQLITE_OK) {
+        reason = d.Error();
+        return IsDamage(rc) ? OpenStatus::Unusable : OpenStatus::Failed;
+    }
+    return OpenStatus::Ok;
+}
+
+OpenStatus TryOpen(const fs::path& file, std::unique_ptr<Db>& out, std::string& reason) {
+    auto d = std::make_unique<Db>();
+    int rc =
+        sqlite3_open_v2(file.c_str(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        reason = d->Error();
+        return OpenStatus::Failed;
+    }
+    sqlite3_extended_result_codes(d->db, 1);
+    sqlite3_busy_timeout(d->db, kBusyTimeoutMs);
+    OpenStatus status = Inspect(*d, reason);
+    if (status != OpenStatus::Ok) {
+        return status;
+    }
+    if (!d->Prepare()) {
+        // Our header and version but not our table: a store we cannot read.
+        reason = "unexpected store layout: " + d->Error();
+        return OpenStatus::Unusable;
+    }
+    out = std::move(d);
+    return OpenStatus::Ok;
+}
+
+}  // namespace
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::path& file) {
+    std::error_code ec;
+    if (file.has_parent_path()) {
+        fs::create_directories(file.parent_path(), ec);
+    }
+    std::unique_ptr<Db> db;
+    std::string reason;
+    OpenStatus status = TryOpen(file, db, reason);
+    fs::path aside;
+    if (status == OpenStatus::Unusable) {
+        LogError("<PREFS> Store ", file.string(), " cannot be used (", reason,
+                 "); keeping it aside and starting an empty store");
+        aside = MoveAside(file);
+        if (aside.empty()) {
+            return nullptr;
+        }
+        LogError("<PREFS> Damaged store kept as ", aside.string());
+        status = TryOpen(file, db, reason);
+    }
+    if (status != OpenStatus::Ok) {
+        LogError("<PREFS> Cannot open store ", file.string(), ": ", reason);
+        return nullptr;
+    }
+    std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file, std::move(db)));
+    store->movedAside_ = aside;
+    return store;
+}
+
+SqlitePreferenceStore::SqlitePreferenceStore(fs::path file, std::unique_ptr<Db> db)
+    : file_(std::move(file)), db_(std::move(db)) {}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() = default;
+
+namespace {
+
+// Steps a read of one key. Returns the statement positioned on the value when
+// the key holds one of the wanted kind and SQLite type, else nullptr (logged
+// when the value is there but unreadable). The caller resets the statement.
+sqlite3_stmt* FindValue(Db& d, std::string_view key, Kind wanted, int sqliteType) {
+    sqlite3_stmt* stmt = d.get;
+    BindText(stmt, 1, key);
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) {
+        return nullptr;
+    }
+    if (rc != SQLITE_ROW) {
+        LogError("<PREFS> Could not read \"", key, "\": ", d.Error());
+        return nullptr;
+    }
+    int kind = sqlite3_column_int(stmt, 0);
+    if (kind != static_cast<int>(wanted)) {
+        LogWarning("<PREFS> \"", key, "\" holds ", KindName(kind), ", not ",
+                   KindName(static_cast<int>(wanted)), "; using the default");
+        return nullptr;
+    }
+    if (sqlite3_column_type(stmt, 1) != sqliteType) {
+        LogError("<PREFS> \"", key, "\" holds an unreadable value; using the default");
+        return nullptr;
+    }
+    return stmt;
+}
+
+void Done(sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+}
+
+template <typename BindValue>
+void Write(Db& d, std::string_view key, Kind kind, BindValue bindValue) {
+    sqlite3_stmt* stmt = d.set;
+    BindText(stmt, 1, key);
+    sqlite3_bind_int(stmt, 2, static_cast<int>(kind));
+    bindValue(stmt);
+    if (sqlite3_step(stmt) != SQLITE_DONE) {
+        LogError("<PREFS> Could not save \"", key, "\": ", d.Error());
+    }
+    Done(stmt);
+}
+
+}  // namespace
+
+int SqlitePreferenceStore::GetInt(std::string_view key, int def) const {
+    int value = def;
+    if (sqlite3_stmt* stmt = FindValue(*db_, key, Kind::Int, SQLITE_INTEGER)) {
+        sqlite3_int64 stored = sqlite3_column_int64(stmt, 1);
+        if (stored < std::numeric_limits<int>::min() || stored > std::numeric_limits<int>::max()) {
+            LogError("<PREFS> \"", key, "\" holds an out-of-range integer; using the default");
+        } else {
+            value = static_cast<int>(stored);
+        }
+    }
+    Done(db_->get);
+    return value;
+}
+
+void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
+    Write(*db_, key, Kind::Int, [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
+}
+
+float SqlitePreferenceStore::GetFloat(std::string_view key, float def) const {
+    float value = def;
+    if (sqlite3_stmt* stmt = FindValue(*db_, key, Kind::Float, SQLITE_FLOAT)) {
+        value = static_cast<float>(sqlite3_column_double(stmt, 1));
+    }
+    Done(db_->get);
+    return value;
+}
+
+void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
+    if (std::isnan(value)) {
+        LogError("<PREFS> Refused to store NaN under \"", key, "\"");
+        return;
+    }
+    Write(*db_, key, Kind::Float, [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); });
+}
+
+std::string SqlitePreferenceStore::GetString(std::string_view key, std::string_view def) const {
+    std::string value(def);
+    if (sqlite3_stmt* stmt = FindValue(*db_, key, Kind::String, SQLITE_TEXT)) {
+        const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt, 1));
+        int size = sqlite3_column_bytes(stmt, 1);
+        value.assign(text != nullptr ? text : "", static_cast<size_t>(size));
+    }
+    Done(db_->get);
+    return value;
+}
+
+void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
+    Write(*db_, key, Kind::String, [value](sqlite3_stmt* s) { BindText(s, 3, value); });
+}
+
+bool SqlitePreferenceStore::HasKey(std::string_view key) const {
+    sqlite3_stmt* stmt = db_->has;
+    BindText(stmt, 1, key);
+    int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        LogError("<PREFS> Could not read \"", key, "\": ", db_->Error());
+    }
+    Done(stmt);
+    return rc == SQLITE_ROW;
+}
+
+void SqlitePreferenceStore::DeleteAll() {
+    if (sqlite3_step(db_->clear) != SQLITE_DONE) {
+        LogError("<PREFS> Could not erase the store: ", db_->Error());
+    }
+    Done(db_->clear);
+}
+
+}  // namespace rv
