@@ -15,7 +15,7 @@ float TimeOf(size_t frame) {
 
 // A struck body: a sine whose pitch falls quickly after the strike, plus a
 // low-passed noise click for the contact.
-struct ThumpSpec {
+struct Strike {
     float seconds = 0.3f;
     float hz = 150.0f;
     float pitchDrop = 1.0f;  // extra pitch at the strike, as a multiple of hz
@@ -26,17 +26,17 @@ struct ThumpSpec {
     float clickCutoff = 2500.0f;
 };
 
-Sound Thump(const ThumpSpec& spec, std::uint32_t seed) {
-    Sound out = Silence(spec.seconds);
+Sound Thump(const Strike& strike, std::uint32_t seed) {
+    Sound out = Silence(strike.seconds);
     Noise noise(seed);
-    Filter filter(spec.clickCutoff, 0.7f);
+    Filter filter(strike.clickCutoff, 0.7f);
     Oscillator osc;
-    Decay pitch(spec.pitchTau), body(spec.bodyTau), click(spec.clickTau);
+    Decay pitch(strike.pitchTau), body(strike.bodyTau), click(strike.clickTau);
     for (float& x : out.samples) {
-        float hz = spec.hz * (1.0f + spec.pitchDrop * pitch.Next());
+        float hz = strike.hz * (1.0f + strike.pitchDrop * pitch.Next());
         float tone = osc.Next(hz) * body.Next();
         float contact = filter.Process(noise.Next()).low * click.Next();
-        x = tone + 3.0f * spec.click * contact;
+        x = tone + 3.0f * strike.click * contact;
     }
     return out;
 }
@@ -108,7 +108,7 @@ Sound Finish(Sound sound, float peak, float fade = 0.01f) {
 }  // namespace
 
 Sound BallHit(int variant) {
-    static const ThumpSpec specs[] = {
+    static const Strike strikes[] = {
         {.seconds = 0.3f, .hz = 150.0f, .pitchDrop = 1.2f, .bodyTau = 0.07f, .click = 1.0f},
         {.seconds = 0.25f,
          .hz = 190.0f,
@@ -124,31 +124,31 @@ Sound BallHit(int variant) {
          .clickCutoff = 1800.0f},
     };
     int v = std::clamp(variant, 0, 2);
-    return Finish(Thump(specs[v], SeedOf("ball_hit") + v), 0.9f);
+    return Finish(Thump(strikes[v], SeedOf("ball_hit") + v), 0.9f);
 }
 
 Sound BodyHit() {
-    ThumpSpec spec{.seconds = 0.3f,
-                   .hz = 85.0f,
-                   .pitchDrop = 1.0f,
-                   .pitchTau = 0.02f,
-                   .bodyTau = 0.06f,
-                   .click = 1.6f,
-                   .clickTau = 0.012f,
-                   .clickCutoff = 1100.0f};
-    return Finish(Thump(spec, SeedOf("body_hit")), 0.9f);
+    Strike strike{.seconds = 0.3f,
+                  .hz = 85.0f,
+                  .pitchDrop = 1.0f,
+                  .pitchTau = 0.02f,
+                  .bodyTau = 0.06f,
+                  .click = 1.6f,
+                  .clickTau = 0.012f,
+                  .clickCutoff = 1100.0f};
+    return Finish(Thump(strike, SeedOf("body_hit")), 0.9f);
 }
 
 Sound BoxHit() {
     // A wooden knock: a few short modes over a contact click.
-    ThumpSpec spec{.seconds = 0.3f,
-                   .hz = 210.0f,
-                   .pitchDrop = 0.3f,
-                   .bodyTau = 0.05f,
-                   .click = 1.2f,
-                   .clickTau = 0.004f,
-                   .clickCutoff = 4000.0f};
-    Sound out = Thump(spec, SeedOf("box_hit"));
+    Strike strike{.seconds = 0.3f,
+                  .hz = 210.0f,
+                  .pitchDrop = 0.3f,
+                  .bodyTau = 0.05f,
+                  .click = 1.2f,
+                  .clickTau = 0.004f,
+                  .clickCutoff = 4000.0f};
+    Sound out = Thump(strike, SeedOf("box_hit"));
     AddTone(out, 0.0f, 0.2f, 420.0f, Wave::Sine, 0.6f, 0.045f);
     AddTone(out, 0.0f, 0.15f, 1130.0f, Wave::Sine, 0.3f, 0.025f);
     AddTone(out, 0.0f, 0.1f, 2050.0f, Wave::Sine, 0.15f, 0.012f);
@@ -169,13 +169,13 @@ Sound Whoosh() {
 Sound Push(int variant) {
     int v = std::clamp(variant, 0, 1);
     Sound out = Air(0.25f, 500.0f, 3000.0f, 1.5f, 0.35f, SeedOf("push") + v);
-    ThumpSpec slap{.seconds = 0.2f,
-                   .hz = v == 0 ? 180.0f : 150.0f,
-                   .pitchDrop = 0.5f,
-                   .bodyTau = 0.03f,
-                   .click = 2.0f,
-                   .clickTau = 0.008f,
-                   .clickCutoff = 3000.0f};
+    Strike slap{.seconds = 0.2f,
+                .hz = v == 0 ? 180.0f : 150.0f,
+                .pitchDrop = 0.5f,
+                .bodyTau = 0.03f,
+                .click = 2.0f,
+                .clickTau = 0.008f,
+                .clickCutoff = 3000.0f};
     Sound hit = Thump(slap, SeedOf("push_slap") + v);
     MixInto(out, hit.samples, Frames(0.08f), 0.6f);
     return Finish(std::move(out), 0.85f);
@@ -184,12 +184,12 @@ Sound Push(int variant) {
 Sound Pickup() {
     Sound out = Silence(0.2f);
     AddGlide(out, 0.0f, 0.08f, 300.0f, 900.0f, Wave::Warm, 0.6f, 0.05f);
-    ThumpSpec grip{.seconds = 0.15f,
-                   .hz = 130.0f,
-                   .pitchDrop = 0.6f,
-                   .bodyTau = 0.03f,
-                   .click = 1.0f,
-                   .clickTau = 0.006f};
+    Strike grip{.seconds = 0.15f,
+                .hz = 130.0f,
+                .pitchDrop = 0.6f,
+                .bodyTau = 0.03f,
+                .click = 1.0f,
+                .clickTau = 0.006f};
     MixInto(out, Thump(grip, SeedOf("pickup")).samples, Frames(0.05f), 0.8f);
     return Finish(std::move(out), 0.7f);
 }
@@ -198,17 +198,17 @@ Sound Footstep(int variant) {
     int v = std::clamp(variant, 0, 3);
     static const float hz[] = {75.0f, 90.0f, 68.0f, 82.0f};
     static const float cutoff[] = {700.0f, 950.0f, 600.0f, 1100.0f};
-    ThumpSpec spec{.seconds = 0.14f,
-                   .hz = hz[v],
-                   .pitchDrop = 0.4f,
-                   .bodyTau = 0.02f,
-                   .click = 1.8f,
-                   .clickTau = 0.02f,
-                   .clickCutoff = cutoff[v]};
-    Sound out = Thump(spec, SeedOf("footstep") + v);
+    Strike strike{.seconds = 0.14f,
+                  .hz = hz[v],
+                  .pitchDrop = 0.4f,
+                  .bodyTau = 0.02f,
+                  .click = 1.8f,
+                  .clickTau = 0.02f,
+                  .clickCutoff = cutoff[v]};
+    Sound out = Thump(strike, SeedOf("footstep") + v);
     if (v % 2 == 1) {
         // Heel then toe.
-        ThumpSpec toe = spec;
+        Strike toe = strike;
         toe.seconds = 0.08f;
         toe.click = 1.0f;
         MixInto(out, Thump(toe, SeedOf("footstep_toe") + v).samples, Frames(0.04f), 0.4f);
