@@ -1,0 +1,112 @@
+#include "platform/audio/AudioLibrary.h"
+
+#include "platform/audio/MusicLoops.h"
+#include "platform/audio/SoundEffects.h"
+#include "platform/core/Log.h"
+
+#include <algorithm>
+
+namespace rv {
+
+AudioLibrary::AudioLibrary() {
+    using synth::Sound;
+    auto add = [this](std::string name, Sound (*make)(), bool music = false) {
+        entries_.push_back(Entry{std::move(name), make, music, nullptr});
+    };
+    add("ball_hit_1", [] { return sfx::BallHit(0); });
+    add("ball_hit_2", [] { return sfx::BallHit(1); });
+    add("ball_hit_3", [] { return sfx::BallHit(2); });
+    add("body_hit", sfx::BodyHit);
+    add("box_hit", sfx::BoxHit);
+    add("throw_1", [] { return sfx::Throw(0); });
+    add("throw_2", [] { return sfx::Throw(1); });
+    add("whoosh", sfx::Whoosh);
+    add("push_1", [] { return sfx::Push(0); });
+    add("push_2", [] { return sfx::Push(1); });
+    add("pickup", sfx::Pickup);
+    add("footstep_1", [] { return sfx::Footstep(0); });
+    add("footstep_2", [] { return sfx::Footstep(1); });
+    add("footstep_3", [] { return sfx::Footstep(2); });
+    add("footstep_4", [] { return sfx::Footstep(3); });
+    add("splash", sfx::Splash);
+    add("explosion", [] { return sfx::Explosion(false); });
+    add("explosion_big", [] { return sfx::Explosion(true); });
+    add("ui_click", sfx::UiClick);
+    add("ui_back", sfx::UiBack);
+    add("ui_buy", sfx::UiBuy);
+    add("ui_select", sfx::UiSelect);
+    add("coin_tick", sfx::CoinTick);
+    add("score_tick", sfx::ScoreTick);
+    add("multiplier_tick", sfx::MultiplierTick);
+    add("gift_count", sfx::GiftCount);
+    add("unlock", sfx::Unlock);
+    add("locked", sfx::Locked);
+    add("jingle_win", sfx::JingleWin);
+    add("jingle_lose", sfx::JingleLose);
+    add("cheer", sfx::Cheer);
+    add("applause", sfx::Applause);
+    add("ouch_male_1", [] { return sfx::Ouch(false, 0); });
+    add("ouch_male_2", [] { return sfx::Ouch(false, 1); });
+    add("ouch_female_1", [] { return sfx::Ouch(true, 0); });
+    add("ouch_female_2", [] { return sfx::Ouch(true, 1); });
+    add("tutorial_cue", sfx::TutorialCue);
+    add("pad_step", sfx::PadStep);
+    add("music_menu", music::MenuLoop, true);
+    add("music_play_1", music::PlayLoopA, true);
+    add("music_play_2", music::PlayLoopB, true);
+    add("music_victory", music::VictoryLoop, true);
+}
+
+AudioClipRef AudioLibrary::Get(std::string_view name) {
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [&](const Entry& e) { return e.name == name; });
+    if (it == entries_.end()) {
+        if (warned_.find(name) == warned_.end()) {
+            LogWarning("<AUDIO> no sound named '", name, "'");
+            warned_.emplace(name);
+        }
+        return nullptr;
+    }
+    if (it->clip == nullptr) {
+        synth::Sound sound = it->make();
+        it->clip =
+            std::make_shared<const AudioClip>(it->name, sound.channels, std::move(sound.samples));
+    }
+    return it->clip;
+}
+
+bool AudioLibrary::Has(std::string_view name) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return e.name == name; });
+}
+
+std::vector<std::string> AudioLibrary::Names() const {
+    std::vector<std::string> names;
+    for (const Entry& e : entries_) {
+        names.push_back(e.name);
+    }
+    return names;
+}
+
+std::vector<std::string> AudioLibrary::MusicNames() const {
+    std::vector<std::string> names;
+    for (const Entry& e : entries_) {
+        if (e.music) {
+            names.push_back(e.name);
+        }
+    }
+    return names;
+}
+
+void AudioLibrary::SynthesiseAll() {
+    for (const Entry& e : entries_) {
+        (void)Get(e.name);
+    }
+}
+
+std::size_t AudioLibrary::SynthesisedCount() const {
+    return static_cast<std::size_t>(std::count_if(
+        entries_.begin(), entries_.end(), [](const Entry& e) { return e.clip != nullptr; }));
+}
+
+}  // namespace rv

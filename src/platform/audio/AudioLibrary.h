@@ -1,0 +1,52 @@
+// Every clip the game uses, by name. The game carries no sound files: each
+// clip is synthesised from a recipe the first time it is asked for and kept
+// for the life of the library, so start-up costs nothing until a sound is
+// needed. SynthesiseAll() makes everything at once (e.g. behind a loader).
+//
+// Names: ball_hit_1..3, body_hit, box_hit, throw_1, throw_2, whoosh,
+// push_1, push_2, pickup, footstep_1..4, splash, explosion, explosion_big,
+// ui_click, ui_back, ui_buy, ui_select, coin_tick, score_tick,
+// multiplier_tick, gift_count, unlock, locked, jingle_win, jingle_lose,
+// cheer, applause, ouch_male_1, ouch_male_2, ouch_female_1, ouch_female_2,
+// tutorial_cue, pad_step, and the music loops music_menu, music_play_1,
+// music_play_2, music_victory.
+#pragma once
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/SoundSynth.h"
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rv {
+
+class AudioLibrary {
+public:
+    AudioLibrary();
+
+    // The clip of that name, made on first use; nullptr for an unknown name
+    // (logged once per name).
+    [[nodiscard]] AudioClipRef Get(std::string_view name);
+    [[nodiscard]] bool Has(std::string_view name) const;
+    [[nodiscard]] std::vector<std::string> Names() const;
+    // Names of the music loops only.
+    [[nodiscard]] std::vector<std::string> MusicNames() const;
+
+    void SynthesiseAll();
+    [[nodiscard]] std::size_t SynthesisedCount() const;
+
+private:
+    struct Entry {
+        std::string name;
+        synth::Sound (*make)();
+        bool music = false;
+        AudioClipRef clip;
+    };
+
+    std::vector<Entry> entries_;
+    std::set<std::string, std::less<>> warned_;
+};
+
+}  // namespace rv

@@ -1,0 +1,141 @@
+#include "platform/audio/SoundSynth.h"
+
+#include <algorithm>
+#include <array>
+
+namespace rv::synth {
+namespace {
+
+constexpr int kTableSize = kWaveTableSize;
+using Table = std::array<float, kTableSize + 1>;
+
+// Sums harmonics 1..count with amplitude amp(n); the extra last entry
+// repeats the first so interpolation never wraps.
+template <typename Amp>
+Table MakeTable(int count, Amp amp) {
+    Table t{};
+    double peak = 0.0;
+    for (int i = 0; i < kTableSize; ++i) {
+        double x = 2.0 * 3.14159265358979323846 * i / kTableSize;
+        double v = 0.0;
+        for (int n = 1; n <= count; ++n) {
+            v += amp(n) * std::sin(n * x);
+        }
+        t[i] = static_cast<float>(v);
+        peak = std::max(peak, std::fabs(v));
+    }
+    for (int i = 0; i < kTableSize; ++i) {
+        t[i] = static_cast<float>(t[i] / peak);
+    }
+    t[kTableSize] = t[0];
+    return t;
+}
+
+const std::array<Table, 4>& Tables() {
+    static const std::array<Table, 4> tables = {
+        MakeTable(1, [](int) { return 1.0; }),
+        MakeTable(3, [](int n) { return n == 1 ? 1.0 : (n == 2 ? 0.3 : 0.12); }),
+        MakeTable(9, [](int n) { return n % 2 == 1 ? 1.0 / n : 0.0; }),
+        MakeTable(12, [](int n) { return 1.0 / n; }),
+    };
+    return tables;
+}
+
+}  // namespace
+
+int Frames(float seconds) {
+    return std::max(0, static_cast<int>(std::lround(seconds * kRate)));
+}
+
+Sound Silence(float seconds, int channels) {
+    return Sound{channels, std::vector<float>(static_cast<size_t>(Frames(seconds)) * channels)};
+}
+
+float MidiHz(float note) {
+    return 440.0f * std::exp2((note - 69.0f) / 12.0f);
+}
+
+std::uint32_t SeedOf(std::string_view name) {
+    std::uint32_t h = 2166136261u;
+    for (char c : name) {
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    return h;
+}
+
+const float* WaveData(Wave wave) {
+    return Tables()[static_cast<int>(wave)].data();
+}
+
+NoteShape::NoteShape(float length, float attack, float release)
+    : total_(Frames(length)),
+      attack_(std::min(Frames(attack), total_)),
+      releaseStart_(total_ - std::min(Frames(release), total_)) {
+    attackStep_ = attack_ > 0 ? 1.0f / static_cast<float>(attack_) : 0.0f;
+    int releaseFrames = total_ - releaseStart_;
+    releaseStep_ = releaseFrames > 0 ? 1.0f / static_cast<float>(releaseFrames) : 0.0f;
+}
+
+void MixInto(Sound& dst, const std::vector<float>& mono, std::int64_t startFrame, float gain,
+             float pan, bool wrap) {
+    const std::int64_t frames = static_cast<std::int64_t>(dst.samples.size()) / dst.channels;
+    if (frames == 0) {
+        return;
+    }
+    float left = gain;
+    float right = gain;
+    if (dst.channels == 2) {
+        float p = std::clamp(pan, -1.0f, 1.0f);
+        left = gain * std::min(1.0f, 1.0f - p);
+        right = gain * std::min(1.0f, 1.0f + p);
+    }
+    std::int64_t at = startFrame;
+    if (wrap) {
+        at = ((at % frames) + frames) % frames;
+    }
+    for (float s : mono) {
+        if (at >= frames) {
+            if (!wrap) {
+                return;
+            }
+            at = 0;
+        }
+        if (at >= 0) {
+            if (dst.channels == 1) {
+                dst.samples[at] += s * gain;
+            } else {
+                dst.samples[2 * at] += s * left;
+                dst.samples[2 * at + 1] += s * right;
+            }
+        }
+        ++at;
+    }
+}
+
+void Normalise(Sound& sound, float peak) {
+    float max = 0.0f;
+    for (float s : sound.samples) {
+        max = std::max(max, std::fabs(s));
+    }
+    if (max <= 0.0f) {
+        return;
+    }
+    float scale = peak / max;
+    for (float& s : sound.samples) {
+        s *= scale;
+    }
+}
+
+void FadeOut(Sound& sound, float seconds) {
+    const std::int64_t frames = static_cast<std::int64_t>(sound.samples.size()) / sound.channels;
+    const std::int64_t fade = std::min<std::int64_t>(frames, Frames(seconds));
+    for (std::int64_t i = 0; i < fade; ++i) {
+        float g = static_cast<float>(i) / static_cast<float>(std::max<std::int64_t>(1, fade));
+        std::int64_t frame = frames - 1 - i;
+        for (int c = 0; c < sound.channels; ++c) {
+            sound.samples[frame * sound.channels + c] *= g;
+        }
+    }
+}
+
+}  // namespace rv::synth

@@ -1,0 +1,144 @@
+#include "platform/audio/AudioLibrary.h"
+
+#include "platform/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rv {
+namespace {
+
+float Rms(const AudioClip& clip) {
+    double sum = 0.0;
+    for (float s : clip.Samples()) {
+        sum += static_cast<double>(s) * s;
+    }
+    return static_cast<float>(std::sqrt(sum / std::max<size_t>(1, clip.Samples().size())));
+}
+
+class AudioLibraryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        library = new AudioLibrary();
+        library->SynthesiseAll();
+    }
+    static void TearDownTestSuite() {
+        delete library;
+        library = nullptr;
+    }
+    static AudioLibrary* library;
+};
+AudioLibrary* AudioLibraryTest::library = nullptr;
+
+TEST_F(AudioLibraryTest, EveryClipIsAudibleFiniteAndWithinRange) {
+    auto names = library->Names();
+    ASSERT_GE(names.size(), 30u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        AudioClipRef clip = library->Get(name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->Name(), name);
+        EXPECT_TRUE(clip->Channels() == 1 || clip->Channels() == 2);
+        EXPECT_EQ(clip->SampleRate(), kAudioSampleRate);
+        EXPECT_GT(clip->Length(), 0.04f);
+        EXPECT_LE(clip->Length(), 16.01f);
+        float peak = 0.0f;
+        for (float s : clip->Samples()) {
+            ASSERT_TRUE(std::isfinite(s));
+            peak = std::max(peak, std::fabs(s));
+        }
+        EXPECT_LE(peak, 1.0f);
+        EXPECT_GT(peak, 0.3f);
+        EXPECT_GT(Rms(*clip), 0.02f);
+    }
+}
+
+TEST_F(AudioLibraryTest, EffectsEndInSilenceSoTheyNeverClick) {
+    auto music = library->MusicNames();
+    for (const std::string& name : library->Names()) {
+        if (std::find(music.begin(), music.end(), name) != music.end()) {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        const auto& s = library->Get(name)->Samples();
+        EXPECT_LT(std::fabs(s.back()), 1e-3f);
+    }
+}
+
+TEST_F(AudioLibraryTest, MusicLoopsAreStereoAndWholeBarsLong) {
+    auto music = library->MusicNames();
+    for (const char* expected : {"music_menu", "music_play_1", "music_play_2", "music_victory"}) {
+        EXPECT_NE(std::find(music.begin(), music.end(), expected), music.end()) << expected;
+    }
+    // Lengths follow from tempo and bars: 8 bars at 120, 128 and 140 bpm, 4 at 120.
+    struct Case {
+        const char* name;
+        float seconds;
+    };
+    for (Case c : {Case{"music_menu", 16.0f}, Case{"music_play_1", 15.0f},
+                   Case{"music_play_2", 8 * 4 * 60.0f / 140.0f}, Case{"music_victory", 8.0f}}) {
+        SCOPED_TRACE(c.name);
+        AudioClipRef clip = library->Get(c.name);
+        EXPECT_EQ(clip->Channels(), 2);
+        EXPECT_NEAR(clip->Length(), c.seconds, 0.005f);
+    }
+}
+
+TEST_F(AudioLibraryTest, SynthesisIsDeterministicAndVariantsDiffer) {
+    AudioLibrary again;
+    for (const std::string& name : library->Names()) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(again.Get(name)->Samples(), library->Get(name)->Samples());
+    }
+    EXPECT_NE(library->Get("ball_hit_1")->Samples(), library->Get("ball_hit_2")->Samples());
+    EXPECT_NE(library->Get("footstep_1")->Samples(), library->Get("footstep_3")->Samples());
+    // The female cry sits higher than the male one: more zero crossings.
+    auto crossings = [](const AudioClip& clip) {
+        int n = 0;
+        const auto& s = clip.Samples();
+        for (size_t i = 1; i < s.size(); ++i) {
+            n += (s[i - 1] < 0.0f) != (s[i] < 0.0f);
+        }
+        return n;
+    };
+    EXPECT_GT(crossings(*library->Get("ouch_female_1")), crossings(*library->Get("ouch_male_1")));
+}
+
+TEST(AudioLibrary, MakesClipsOnFirstUseAndKeepsThem) {
+    AudioLibrary library;
+    EXPECT_EQ(library.SynthesisedCount(), 0u);
+    AudioClipRef click = library.Get("ui_click");
+    ASSERT_NE(click, nullptr);
+    EXPECT_EQ(library.SynthesisedCount(), 1u);
+    EXPECT_EQ(library.Get("ui_click"), click);
+    EXPECT_TRUE(library.Has("music_menu"));
+    EXPECT_EQ(library.SynthesisedCount(), 1u);
+}
+
+TEST(AudioLibrary, UnknownNameGivesNothingAndWarnsOnce) {
+    AudioLibrary library;
+    int warnings = 0;
+    int id = log::AddListener([&](LogLevel level, std::string_view line) {
+        warnings += level == LogLevel::Warn && line.find("kazoo") != std::string_view::npos;
+    });
+    EXPECT_EQ(library.Get("kazoo"), nullptr);
+    EXPECT_EQ(library.Get("kazoo"), nullptr);
+    log::RemoveListener(id);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_FALSE(library.Has("kazoo"));
+}
+
+TEST(AudioClip, RepairsDamagedSamples) {
+    std::vector<float> samples{0.5f, std::numeric_limits<float>::quiet_NaN(), 0.25f};
+    AudioClip stereo("bad", 2, samples);
+    EXPECT_EQ(stereo.FrameCount(), 1);  // the partial frame is dropped
+    EXPECT_EQ(stereo.Samples()[1], 0.0f);
+    AudioClip odd("odd", 5, samples, -1);
+    EXPECT_EQ(odd.Channels(), 1);
+    EXPECT_EQ(odd.SampleRate(), kAudioSampleRate);
+}
+
+}  // namespace
+}  // namespace rv

@@ -1,0 +1,127 @@
+#include "platform/audio/SoundSynth.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rv::synth {
+namespace {
+
+TEST(SoundSynth, WavetableSineMatchesTheRealSine) {
+    for (float c : {0.0f, 0.1f, 0.25f, 0.6f, 0.999f, 3.3f, -0.25f}) {
+        SCOPED_TRACE(c);
+        EXPECT_NEAR(Sine(c), std::sin(2.0f * 3.14159265f * c), 1e-5f);
+    }
+}
+
+TEST(SoundSynth, OscillatorRunsAtItsFrequency) {
+    Oscillator osc;
+    int crossings = 0;
+    float prev = 0.0f;
+    for (int i = 0; i < kAudioSampleRate; ++i) {  // one second at 440 Hz
+        float v = osc.Next(440.0f);
+        crossings += (prev < 0.0f) != (v < 0.0f);
+        prev = v;
+    }
+    EXPECT_NEAR(crossings, 880, 2);
+}
+
+TEST(SoundSynth, NoiseIsSeededAndStaysInRange) {
+    Noise a(7), b(7), c(8);
+    bool differs = false;
+    for (int i = 0; i < 10000; ++i) {
+        float x = a.Next();
+        ASSERT_GE(x, -1.0f);
+        ASSERT_LT(x, 1.0f);
+        ASSERT_EQ(x, b.Next());
+        differs |= x != c.Next();
+        int k = a.Index(5);
+        ASSERT_GE(k, 0);
+        ASSERT_LT(k, 5);
+        b.Index(5);
+    }
+    EXPECT_TRUE(differs);
+}
+
+TEST(SoundSynth, FilterStaysBoundedAcrossItsWholeRange) {
+    for (float cutoff : {5.0f, 200.0f, 3000.0f, 7000.0f, 20000.0f}) {
+        SCOPED_TRACE(cutoff);
+        Filter filter(cutoff, 10.0f);
+        Noise noise(1);
+        float peak = 0.0f;
+        for (int i = 0; i < kAudioSampleRate; ++i) {
+            auto out = filter.Process(noise.Next());
+            ASSERT_TRUE(std::isfinite(out.low) && std::isfinite(out.band) &&
+                        std::isfinite(out.high));
+            peak = std::max(peak, std::fabs(out.band));
+        }
+        EXPECT_LT(peak, 100.0f);
+    }
+}
+
+TEST(SoundSynth, LowPassKeepsLowsAndDropsHighs) {
+    auto level = [](float hz) {
+        Filter filter(500.0f, 0.7f);
+        Oscillator osc;
+        float peak = 0.0f;
+        for (int i = 0; i < kAudioSampleRate / 4; ++i) {
+            float y = filter.Process(osc.Next(hz)).low;
+            if (i > kAudioSampleRate / 8) {
+                peak = std::max(peak, std::fabs(y));
+            }
+        }
+        return peak;
+    };
+    EXPECT_GT(level(100.0f), 0.8f);
+    EXPECT_LT(level(5000.0f), 0.05f);
+}
+
+TEST(SoundSynth, NoteShapeRisesHoldsAndReleasesToZero) {
+    NoteShape shape(0.1f, 0.01f, 0.02f);
+    std::vector<float> v;
+    for (int i = 0; i < Frames(0.12f); ++i) {
+        v.push_back(shape.Next());
+    }
+    EXPECT_FLOAT_EQ(v[0], 0.0f);
+    EXPECT_FLOAT_EQ(v[Frames(0.05f)], 1.0f);
+    EXPECT_NEAR(v[Frames(0.09f)], 0.5f, 0.01f);
+    EXPECT_LT(v[Frames(0.1f) - 1], 0.01f);
+    EXPECT_FLOAT_EQ(v[Frames(0.11f)], 0.0f);
+    EXPECT_TRUE(std::is_sorted(v.begin(), v.begin() + Frames(0.01f)));
+}
+
+TEST(SoundSynth, MixIntoWrapsPastTheEndOnlyWhenAsked) {
+    std::vector<float> source{1.0f, 2.0f, 3.0f};
+    Sound cut = Silence(4.0f / kRate);
+    MixInto(cut, source, 2, 1.0f);
+    EXPECT_EQ(cut.samples, (std::vector<float>{0.0f, 0.0f, 1.0f, 2.0f}));
+
+    Sound loop = Silence(4.0f / kRate);
+    MixInto(loop, source, 2, 1.0f, 0.0f, true);
+    EXPECT_EQ(loop.samples, (std::vector<float>{3.0f, 0.0f, 1.0f, 2.0f}));
+}
+
+TEST(SoundSynth, MixIntoPansStereo) {
+    Sound stereo = Silence(1.0f / kRate, 2);
+    MixInto(stereo, {1.0f}, 0, 0.5f, -1.0f);
+    EXPECT_EQ(stereo.samples, (std::vector<float>{0.5f, 0.0f}));
+    MixInto(stereo, {1.0f}, 0, 0.5f, 0.0f);
+    EXPECT_EQ(stereo.samples, (std::vector<float>{1.0f, 0.5f}));
+}
+
+TEST(SoundSynth, NormaliseAndFadeOut) {
+    Sound s{1, {0.1f, -0.4f, 0.2f, 0.2f}};
+    Normalise(s, 0.8f);
+    EXPECT_FLOAT_EQ(s.samples[1], -0.8f);
+    FadeOut(s, 2.0f / kRate);
+    EXPECT_FLOAT_EQ(s.samples[3], 0.0f);
+    EXPECT_FLOAT_EQ(s.samples[2], 0.2f);  // 0.4 at half gain
+    Sound quiet = Silence(0.01f);
+    Normalise(quiet, 1.0f);  // silence stays silent, no division by zero
+    EXPECT_TRUE(
+        std::all_of(quiet.samples.begin(), quiet.samples.end(), [](float x) { return x == 0.0f; }));
+}
+
+}  // namespace
+}  // namespace rv::synth
