@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/app/Clock.h"
-#include "platform/app/DataFolder.h"
+#include "platform/app/DataFiles.h"
 #include "platform/app/UrlOpener.h"
 
 #include <cstdint>
@@ -54,16 +54,16 @@ public:
     [[nodiscard]] const Clock& LocalClock() const { return *clock_; }
     void SetClock(std::unique_ptr<Clock> clock);
 
-    // Writes `bytes` to `relativePath` inside the data folder (see DataFolder).
+    // Writes `bytes` to `relativePath` inside the data folder (see DataFiles).
     bool WriteFile(std::string_view relativePath, std::span<const std::uint8_t> bytes) const;
-    [[nodiscard]] const DataFolder& Data() const { return data_; }
+    [[nodiscard]] const DataFiles& Data() const { return data_; }
 
 private:
     std::string language_;
     std::string storeAppId_;
     std::unique_ptr<UrlOpener> opener_;
     std::unique_ptr<Clock> clock_;
-    DataFolder data_;
+    DataFiles data_;
 };
 
 }  // namespace rv

@@ -1,4 +1,4 @@
-#include "platform/app/DataFolder.h"
+#include "platform/app/DataFiles.h"
 
 #include "platform/core/Log.h"
 
@@ -50,9 +50,9 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
-DataFolder::DataFolder(fs::path root) : root_(std::move(root)) {}
+DataFiles::DataFiles(fs::path root) : root_(std::move(root)) {}
 
-std::optional<fs::path> DataFolder::Resolve(std::string_view relativePath) const {
+std::optional<fs::path> DataFiles::Resolve(std::string_view relativePath) const {
     auto refuse = [&](const char* why) -> std::optional<fs::path> {
         LogError("<APP> refused file path '", Printable(relativePath), "': ", why);
         return std::nullopt;
@@ -80,7 +80,7 @@ std::optional<fs::path> DataFolder::Resolve(std::string_view relativePath) const
     return (root_ / relative).lexically_normal();
 }
 
-bool DataFolder::StaysInside(const fs::path& target) const {
+bool DataFiles::StaysInside(const fs::path& target) const {
     std::error_code ec;
     fs::path root = fs::weakly_canonical(root_, ec);
     if (ec) {
@@ -95,7 +95,7 @@ bool DataFolder::StaysInside(const fs::path& target) const {
     return r == root.end() || (std::next(r) == root.end() && r->empty());
 }
 
-bool DataFolder::WriteFile(std::string_view relativePath,
+bool DataFiles::WriteFile(std::string_view relativePath,
                            std::span<const std::uint8_t> bytes) const {
     std::optional<fs::path> target = Resolve(relativePath);
     if (!target) {

@@ -1,4 +1,4 @@
-#include "platform/app/DataFolder.h"
+#include "platform/app/DataFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ std::string ReadAll(const fs::path& p) {
 }
 
 // A scratch folder: `outside` beside `data`, to see that nothing escapes.
-class DataFolderTest : public ::testing::Test {
+class DataFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "raravedu-data-XXXXXX").string();
@@ -44,10 +44,10 @@ protected:
     }
 
     fs::path base;
-    std::optional<DataFolder> folder;
+    std::optional<DataFiles> folder;
 };
 
-TEST_F(DataFolderTest, WritesTheExactBytesAndCreatesSubFolders) {
+TEST_F(DataFilesTest, WritesTheExactBytesAndCreatesSubFolders) {
     std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', 0x00, 0x0A, 0xFF};
     ASSERT_TRUE(folder->WriteFile("Supershot2.png", png));
     ASSERT_TRUE(folder->WriteFile("shots/2024/Screenshot3.png", Bytes("abc")));
@@ -58,14 +58,14 @@ TEST_F(DataFolderTest, WritesTheExactBytesAndCreatesSubFolders) {
     EXPECT_EQ(FilesUnder(base / "data"), 3u);  // no temporary files left behind
 }
 
-TEST_F(DataFolderTest, RewriteReplacesTheWholeFile) {
+TEST_F(DataFilesTest, RewriteReplacesTheWholeFile) {
     ASSERT_TRUE(folder->WriteFile("save.bin", Bytes("a much longer first version")));
     ASSERT_TRUE(folder->WriteFile("save.bin", Bytes("short")));
     EXPECT_EQ(ReadAll(base / "data" / "save.bin"), "short");
     EXPECT_EQ(FilesUnder(base / "data"), 1u);
 }
 
-TEST_F(DataFolderTest, PathsThatCouldLeaveTheFolderAreRefused) {
+TEST_F(DataFilesTest, PathsThatCouldLeaveTheFolderAreRefused) {
     const char* refused[] = {
         "",
         "../outside/x.png",
@@ -88,7 +88,7 @@ TEST_F(DataFolderTest, PathsThatCouldLeaveTheFolderAreRefused) {
     EXPECT_TRUE(!fs::exists(base / "data") || FilesUnder(base / "data") == 0u);
 }
 
-TEST_F(DataFolderTest, SymbolicLinkOutOfTheFolderIsRefused) {
+TEST_F(DataFilesTest, SymbolicLinkOutOfTheFolderIsRefused) {
     fs::create_directories(base / "data");
     fs::create_directory_symlink(base / "outside", base / "data" / "link");
     EXPECT_FALSE(folder->WriteFile("link/x.png", Bytes("x")));
@@ -97,14 +97,14 @@ TEST_F(DataFolderTest, SymbolicLinkOutOfTheFolderIsRefused) {
     EXPECT_FALSE(fs::exists(base / "outside" / "new"));
 }
 
-TEST_F(DataFolderTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
+TEST_F(DataFilesTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     fs::create_directories(base / "data" / "taken");  // a folder where the file should go
     EXPECT_FALSE(folder->WriteFile("taken", Bytes("x")));
     EXPECT_TRUE(fs::is_directory(base / "data" / "taken"));
     EXPECT_EQ(FilesUnder(base / "data"), 0u);
 }
 
-TEST_F(DataFolderTest, ResolveKeepsPathsInsideTheRoot) {
+TEST_F(DataFilesTest, ResolveKeepsPathsInsideTheRoot) {
     EXPECT_EQ(folder->Resolve("a/./b.txt"), (base / "data" / "a" / "b.txt").lexically_normal());
     EXPECT_EQ(folder->Resolve("../x"), std::nullopt);
 }

@@ -16,10 +16,10 @@
 
 namespace rv {
 
-class DataFolder {
+class DataFiles {
 public:
     // The folder need not exist yet; it is created on the first write.
-    explicit DataFolder(std::filesystem::path root);
+    explicit DataFiles(std::filesystem::path root);
 
     [[nodiscard]] const std::filesystem::path& Root() const { return root_; }
     // Where `relativePath` lives inside the folder; nullopt (logged) when it
