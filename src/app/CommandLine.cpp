@@ -70,32 +70,43 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--scene") {
-            if (!value(v) || !ParseInt(v, 0, 999, o.scene)) return bad();
+            if (!value(v) || !ParseInt(v, 0, 999, o.scene))
+                return bad();
         } else if (a == "--frames") {
-            if (!value(v) || !ParseInt(v, 0, 100000000, o.frames)) return bad();
+            if (!value(v) || !ParseInt(v, 0, 100000000, o.frames))
+                return bad();
             o.framesGiven = true;
         } else if (a == "--seed") {
-            if (!value(v) || !ParseU64(v, o.seed)) return bad();
+            if (!value(v) || !ParseU64(v, o.seed))
+                return bad();
         } else if (a == "--frame-time") {
-            if (!value(v) || !ParseFloat(v, 1e-4f, 1.0f, o.frameTime)) return bad();
+            if (!value(v) || !ParseFloat(v, 1e-4f, 1.0f, o.frameTime))
+                return bad();
         } else if (a == "--max-seconds") {
-            if (!value(v) || !ParseFloat(v, 0.1f, 1e6f, o.maxSeconds)) return bad();
+            if (!value(v) || !ParseFloat(v, 0.1f, 1e6f, o.maxSeconds))
+                return bad();
         } else if (a == "--campaign") {
-            if (!value(v) || !ParseInt(v, 1, 100000, o.campaign)) return bad();
+            if (!value(v) || !ParseInt(v, 1, 100000, o.campaign))
+                return bad();
         } else if (a == "--data-dir") {
-            if (!value(v) || v.empty()) return bad();
+            if (!value(v) || v.empty())
+                return bad();
             o.dataDir = v;
         } else if (a == "--language") {
-            if (!value(v) || v.empty()) return bad();
+            if (!value(v) || v.empty())
+                return bad();
             o.language = v;
         } else if (a == "--log-level") {
-            if (!value(v) || v.empty()) return bad();
+            if (!value(v) || v.empty())
+                return bad();
             o.logLevel = v;
         } else if (a == "--screenshot") {
-            if (!value(v) || v.empty()) return bad();
+            if (!value(v) || v.empty())
+                return bad();
             o.screenshot = v;
         } else if (a == "--size") {
-            if (!value(v) || !ParseSize(v, o.width, o.height)) return bad();
+            if (!value(v) || !ParseSize(v, o.width, o.height))
+                return bad();
         } else {
             error = "unknown option '" + a + "'";
             return false;

@@ -1,6 +1,8 @@
 #include "app/Game.h"
 
 #include "content/BuildList.h"
+#include "platform/app/Application.h"
+#include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/Screen.h"
@@ -21,7 +23,14 @@ namespace rv {
 
 Game::Game(RunOptions options) : options_(std::move(options)), loop_(scene_) {}
 
-Game::~Game() { SetPrefs(nullptr); }
+Game::~Game() {
+    // The scene's components may still talk to the services while they go.
+    scene_.Clear();
+    if (audio_) {
+        loop_.RemoveService(audio_.get());
+    }
+    SetPrefs(nullptr);
+}
 
 bool Game::Init(std::string& error) {
     if (!options_.logLevel.empty()) {
@@ -46,6 +55,15 @@ bool Game::Init(std::string& error) {
     }
     store_ = std::move(store);
     SetPrefs(store_.get());
+
+    ApplicationSettings settings;
+    settings.dataFolder = DataFolder::Path();
+    settings.language = options_.language;
+    settings.urlOpener = options_.headless ? "log" : "system";
+    app_ = std::make_unique<Application>(settings);
+    audio_ = std::make_unique<AudioService>(
+        OpenAudioDevice(options_.headless ? AudioBackend::Null : AudioBackend::Sdl));
+    loop_.AddService(audio_.get());
 
     if (!Balls::LoadShared(error) || !Maps::LoadShared(error)) {
         return false;
@@ -77,8 +95,7 @@ int Game::RunHeadless() {
         loop_.RunFrame(options_.frameTime);
     }
     const double wallMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     nlohmann::json summary = {
         {"scene", scene_.ActiveBuildIndex()},
         {"sceneName", scene_.ActiveSceneName()},

@@ -15,6 +15,8 @@
 namespace rv {
 
 class PreferenceStore;
+class Application;
+class AudioService;
 
 class Game {
 public:
@@ -43,6 +45,8 @@ private:
     Scene scene_;
     FrameLoop loop_;
     std::unique_ptr<PreferenceStore> store_;
+    std::unique_ptr<Application> app_;
+    std::unique_ptr<AudioService> audio_;
 };
 
 }  // namespace rv

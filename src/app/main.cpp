@@ -21,7 +21,6 @@ int main(int argc, char** argv) {
     if (options.headless) {
         return game.RunHeadless();
     }
-    std::fprintf(stderr,
-                 "raravedu: this build has no window yet; run with --headless\n");
+    std::fprintf(stderr, "raravedu: this build has no window yet; run with --headless\n");
     return 1;
 }

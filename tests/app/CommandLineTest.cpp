@@ -24,10 +24,11 @@ TEST(CommandLine, ReadsEveryRunFlag) {
 }
 
 TEST(CommandLine, RefusesUnknownFlagsAndBadValues) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--nope"},          {"--scene"},          {"--scene", "-1"},  {"--frames", "1e3"},
-        {"--seed", "-4"},    {"--frame-time", "nan"}, {"--size", "100"}, {"--size", "0x0"},
-        {"--data-dir", ""}, {"--campaign", "0"}};
+    const std::vector<std::vector<std::string>> bad = {{"--nope"},         {"--scene"},
+                                                       {"--scene", "-1"},  {"--frames", "1e3"},
+                                                       {"--seed", "-4"},   {"--frame-time", "nan"},
+                                                       {"--size", "100"},  {"--size", "0x0"},
+                                                       {"--data-dir", ""}, {"--campaign", "0"}};
     for (const auto& args : bad) {
         RunOptions o;
         std::string error;

@@ -19,12 +19,26 @@ std::string Printable(std::string_view s) {
 
 }  // namespace
 
+namespace {
+Application* g_application = nullptr;
+}
+
+Application* Application::Current() { return g_application; }
+
+Application::~Application() {
+    if (g_application == this) {
+        g_application = previous_;
+    }
+}
+
 Application::Application(ApplicationSettings settings)
     : language_(DetectDeviceLanguage()),
       storeAppId_(std::move(settings.storeAppId)),
       opener_(MakeUrlOpener(settings.urlOpener)),
       clock_(std::make_unique<SystemClock>()),
-      data_(std::move(settings.dataFolder)) {
+      data_(std::move(settings.dataFolder)),
+      previous_(g_application) {
+    g_application = this;
     if (!settings.language.empty()) {
         SetLanguage(settings.language);
     }

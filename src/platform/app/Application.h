@@ -32,6 +32,12 @@ public:
     static constexpr std::string_view kProductName = "Raravedu";
 
     explicit Application(ApplicationSettings settings = {});
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The run's application services; null before the run sets them up.
+    [[nodiscard]] static Application* Current();
 
     [[nodiscard]] std::string_view ProductName() const { return kProductName; }
 
@@ -64,6 +70,7 @@ private:
     std::unique_ptr<UrlOpener> opener_;
     std::unique_ptr<Clock> clock_;
     DataFiles data_;
+    Application* previous_ = nullptr;
 };
 
 }  // namespace rv

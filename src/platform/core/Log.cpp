@@ -33,11 +33,16 @@ State& Get() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return spdlog::level::debug;
-        case LogLevel::Info: return spdlog::level::info;
-        case LogLevel::Warn: return spdlog::level::warn;
-        case LogLevel::Error: return spdlog::level::err;
-        case LogLevel::Off: break;
+        case LogLevel::Debug:
+            return spdlog::level::debug;
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warn:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
+        case LogLevel::Off:
+            break;
     }
     return spdlog::level::off;
 }
@@ -61,14 +66,20 @@ void OpenFile(const std::filesystem::path& file) {
     }
 }
 
-void SetLevel(LogLevel level) { Get().level = level; }
+void SetLevel(LogLevel level) {
+    Get().level = level;
+}
 
-LogLevel Level() { return Get().level; }
+LogLevel Level() {
+    return Get().level;
+}
 
 bool ParseLevel(std::string_view text, LogLevel& out) {
-    static const std::pair<std::string_view, LogLevel> names[] = {
-        {"debug", LogLevel::Debug}, {"info", LogLevel::Info}, {"warn", LogLevel::Warn},
-        {"error", LogLevel::Error}, {"off", LogLevel::Off}};
+    static const std::pair<std::string_view, LogLevel> names[] = {{"debug", LogLevel::Debug},
+                                                                  {"info", LogLevel::Info},
+                                                                  {"warn", LogLevel::Warn},
+                                                                  {"error", LogLevel::Error},
+                                                                  {"off", LogLevel::Off}};
     for (const auto& [name, level] : names) {
         if (text == name) {
             out = level;
@@ -96,6 +107,8 @@ int AddListener(Listener listener) {
     return id;
 }
 
-void RemoveListener(int id) { Get().listeners.erase(id); }
+void RemoveListener(int id) {
+    Get().listeners.erase(id);
+}
 
 }  // namespace rv::log

@@ -34,13 +34,23 @@ void RemoveListener(int id);
 
 // Text of a value the way the game's log lines print it: floats in their
 // shortest round-trip form ("2.7", "3", "-0.5"), bools as "True"/"False".
-inline void AppendText(std::string& out, std::string_view s) { out += s; }
-inline void AppendText(std::string& out, const char* s) { out += s; }
-inline void AppendText(std::string& out, const std::string& s) { out += s; }
-inline void AppendText(std::string& out, char c) { out += c; }
-inline void AppendText(std::string& out, bool b) { out += b ? "True" : "False"; }
+inline void AppendText(std::string& out, std::string_view s) {
+    out += s;
+}
+inline void AppendText(std::string& out, const char* s) {
+    out += s;
+}
+inline void AppendText(std::string& out, const std::string& s) {
+    out += s;
+}
+inline void AppendText(std::string& out, char c) {
+    out += c;
+}
+inline void AppendText(std::string& out, bool b) {
+    out += b ? "True" : "False";
+}
 template <typename T>
-    requires std::is_arithmetic_v<T>
+requires std::is_arithmetic_v<T>
 void AppendText(std::string& out, T value) {
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);

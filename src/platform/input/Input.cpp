@@ -107,12 +107,19 @@ void Apply(const Event& e) {
 }  // namespace
 
 Key KeyFromName(std::string_view name) {
-    static const std::pair<std::string_view, Key> named[] = {
-        {"End", Key::End},       {"Return", Key::Return},       {"Enter", Key::Return},
-        {"Escape", Key::Escape}, {"Space", Key::Space},         {"Delete", Key::Delete},
-        {"Backspace", Key::Backspace}, {"=", Key::Equals},      {"-", Key::Minus},
-        {"Left", Key::Left},     {"Right", Key::Right},         {"Up", Key::Up},
-        {"Down", Key::Down}};
+    static const std::pair<std::string_view, Key> named[] = {{"End", Key::End},
+                                                             {"Return", Key::Return},
+                                                             {"Enter", Key::Return},
+                                                             {"Escape", Key::Escape},
+                                                             {"Space", Key::Space},
+                                                             {"Delete", Key::Delete},
+                                                             {"Backspace", Key::Backspace},
+                                                             {"=", Key::Equals},
+                                                             {"-", Key::Minus},
+                                                             {"Left", Key::Left},
+                                                             {"Right", Key::Right},
+                                                             {"Up", Key::Up},
+                                                             {"Down", Key::Down}};
     for (const auto& [n, k] : named) {
         if (n == name) {
             return k;
@@ -143,19 +150,27 @@ Key KeyFromName(std::string_view name) {
     return Key::Unknown;
 }
 
-int Input::TouchCount() { return static_cast<int>(S().touches.size()); }
+int Input::TouchCount() {
+    return static_cast<int>(S().touches.size());
+}
 
 Touch Input::GetTouch(int index) {
     const auto& t = S().touches;
     return index >= 0 && index < static_cast<int>(t.size()) ? t[static_cast<size_t>(index)]
-                                                             : Touch{};
+                                                            : Touch{};
 }
 
-const std::vector<Touch>& Input::Touches() { return S().touches; }
+const std::vector<Touch>& Input::Touches() {
+    return S().touches;
+}
 
-Vec2 Input::MousePosition() { return S().pointer; }
+Vec2 Input::MousePosition() {
+    return S().pointer;
+}
 
-bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && S().button[static_cast<size_t>(b)]; }
+bool Input::GetMouseButton(int b) {
+    return b >= 0 && b < 3 && S().button[static_cast<size_t>(b)];
+}
 
 bool Input::GetMouseButtonDown(int b) {
     return b >= 0 && b < 3 && S().buttonDown[static_cast<size_t>(b)];
@@ -191,7 +206,9 @@ void Input::QueueTouch(int fingerId, TouchPhase phase, Vec2 position) {
     S().queue.push_back({EventType::Touch, fingerId, false, phase, position});
 }
 
-void Input::SetMouseActsAsTouch(bool on) { S().mouseActsAsTouch = on; }
+void Input::SetMouseActsAsTouch(bool on) {
+    S().mouseActsAsTouch = on;
+}
 
 void Input::BeginFrame() {
     State& s = S();

@@ -32,10 +32,58 @@ enum class Key {
     Backspace,
     Equals,
     Minus,
-    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    Left, Right, Up, Down,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Left,
+    Right,
+    Up,
+    Down,
     Count
 };
 
@@ -53,7 +101,9 @@ public:
     [[nodiscard]] static bool GetMouseButtonDown(int button);
     [[nodiscard]] static bool GetMouseButtonUp(int button);
     [[nodiscard]] static bool GetKeyDown(Key key);
-    [[nodiscard]] static bool GetKeyDown(std::string_view name) { return GetKeyDown(KeyFromName(name)); }
+    [[nodiscard]] static bool GetKeyDown(std::string_view name) {
+        return GetKeyDown(KeyFromName(name));
+    }
     [[nodiscard]] static bool GetKey(Key key);
 
     // What back-ends write; applied at the next BeginFrame.

@@ -63,7 +63,7 @@ public:
     // Delayed calls of this component's own operations, by name.
     void Invoke(std::string name, float seconds, std::function<void()> call);
     template <typename T>
-        requires std::is_base_of_v<Component, T>
+    requires std::is_base_of_v<Component, T>
     void Invoke(std::string name, float seconds, void (T::*method)()) {
         T* self = static_cast<T*>(this);
         Invoke(std::move(name), seconds, [self, method] { (self->*method)(); });

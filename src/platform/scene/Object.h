@@ -43,8 +43,7 @@ public:
         }
     }
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     [[nodiscard]] T* Get() const { return life_ && life_->target ? ptr_ : nullptr; }
     T* operator->() const { return Get(); }

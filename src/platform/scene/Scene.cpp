@@ -10,7 +10,9 @@ namespace {
 Scene* g_current = nullptr;
 }
 
-Scene::Scene() : previousCurrent_(g_current) { g_current = this; }
+Scene::Scene() : previousCurrent_(g_current) {
+    g_current = this;
+}
 
 Scene::~Scene() {
     sequences_.StopAll();
@@ -24,7 +26,9 @@ Scene::~Scene() {
     }
 }
 
-Scene* Scene::Current() { return g_current; }
+Scene* Scene::Current() {
+    return g_current;
+}
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
@@ -94,7 +98,9 @@ void Scene::Unregister(Component* c) {
     }
 }
 
-void Scene::BeginBatch() { ++batchDepth_; }
+void Scene::BeginBatch() {
+    ++batchDepth_;
+}
 
 void Scene::EndBatch() {
     if (batchDepth_ == 0 || --batchDepth_ > 0) {
@@ -330,7 +336,9 @@ GameObject* Scene::Find(std::string_view name) const {
     return nullptr;
 }
 
-void Scene::SetBuildList(std::vector<SceneDefinition> scenes) { build_ = std::move(scenes); }
+void Scene::SetBuildList(std::vector<SceneDefinition> scenes) {
+    build_ = std::move(scenes);
+}
 
 std::string Scene::ActiveSceneName() const {
     return activeIndex_ >= 0 && activeIndex_ < SceneCountInBuildSettings()
@@ -356,9 +364,13 @@ void Scene::ApplySceneLoad() {
     LoadSceneNow(index);
 }
 
-void Scene::AddListener(SceneListener* listener) { listeners_.push_back(listener); }
+void Scene::AddListener(SceneListener* listener) {
+    listeners_.push_back(listener);
+}
 
-void Scene::RemoveListener(SceneListener* listener) { std::erase(listeners_, listener); }
+void Scene::RemoveListener(SceneListener* listener) {
+    std::erase(listeners_, listener);
+}
 
 void Scene::UnloadAll() {
     for (SceneListener* l : listeners_) {
@@ -376,6 +388,16 @@ void Scene::UnloadAll() {
     ApplyDestroys();
     delayedDestroys_.clear();
     pendingStart_.clear();
+}
+
+void Scene::Clear() {
+    for (const auto& o : objects_) {
+        o->persistent_ = false;
+    }
+    UnloadAll();
+    sequences_.StopAll();
+    delayedCalls_.clear();
+    activeIndex_ = -1;
 }
 
 bool Scene::LoadSceneNow(int buildIndex) {

@@ -89,6 +89,9 @@ public:
     [[nodiscard]] bool LoadPending() const { return pendingLoad_ >= 0; }
     // Loads at once; for start-up and tests, never from inside a frame.
     bool LoadSceneNow(int buildIndex);
+    // Destroys every object, persistent ones too, with their OnDisable and
+    // OnDestroy; for the end of a run, never from inside a frame.
+    void Clear();
 
     // Objects created between these calls get Awake (all of them) and then
     // OnEnable only at the outermost EndBatch, as a scene or template does.

@@ -10,7 +10,9 @@ TestWorld::TestWorld(uint64_t seed, float frameTime) : loop_(scene_), frameTime_
     Input::Reset();
 }
 
-TestWorld::~TestWorld() { Input::Reset(); }
+TestWorld::~TestWorld() {
+    Input::Reset();
+}
 
 GameObject* TestWorld::Create(std::string name, Transform* parent) {
     return scene_.CreateObject(std::move(name), parent);
@@ -40,7 +42,9 @@ void TestWorld::StepPhysicsTicks(int ticks) {
     }
 }
 
-void TestWorld::SetTimeScale(float scale) { Time::SetTimeScale(scale); }
+void TestWorld::SetTimeScale(float scale) {
+    Time::SetTimeScale(scale);
+}
 
 void TestWorld::Key(rv::Key key) {
     Input::QueueKey(key, true);
@@ -67,8 +71,12 @@ void TestWorld::Tap(Vec2 pixel, int finger) {
     Step();
 }
 
-void TestWorld::Pointer(Vec2 pixel) { Input::QueuePointer(pixel); }
+void TestWorld::Pointer(Vec2 pixel) {
+    Input::QueuePointer(pixel);
+}
 
-void TestWorld::MouseButton(int button, bool down) { Input::QueueMouseButton(button, down); }
+void TestWorld::MouseButton(int button, bool down) {
+    Input::QueueMouseButton(button, down);
+}
 
 }  // namespace rv

@@ -22,11 +22,17 @@ FrameLoop::~FrameLoop() {
     }
 }
 
-FrameLoop* FrameLoop::Current() { return g_loop; }
+FrameLoop* FrameLoop::Current() {
+    return g_loop;
+}
 
-void FrameLoop::AddService(EngineService* service) { services_.push_back(service); }
+void FrameLoop::AddService(EngineService* service) {
+    services_.push_back(service);
+}
 
-void FrameLoop::RemoveService(EngineService* service) { std::erase(services_, service); }
+void FrameLoop::RemoveService(EngineService* service) {
+    std::erase(services_, service);
+}
 
 void FrameLoop::RunFrame(float unscaledDelta) {
     AdvanceClock(unscaledDelta);

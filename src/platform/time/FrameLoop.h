@@ -16,10 +16,10 @@ namespace rv {
 class EngineService {
 public:
     virtual ~EngineService() = default;
-    virtual void BeginFrame() {}                    // poll events; the loop applies queued input after
-    virtual void PhysicsStep(float /*dt*/) {}       // step the world, deliver callbacks
-    virtual void AfterUpdate() {}                   // per-frame work after Update
-    virtual void Render(float /*interpolation*/) {} // interpolation in [0, 1) between ticks
+    virtual void BeginFrame() {}               // poll events; the loop applies queued input after
+    virtual void PhysicsStep(float /*dt*/) {}  // step the world, deliver callbacks
+    virtual void AfterUpdate() {}              // per-frame work after Update
+    virtual void Render(float /*interpolation*/) {}  // interpolation in [0, 1) between ticks
     virtual void EndFrame() {}
 };
 

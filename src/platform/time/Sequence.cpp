@@ -64,10 +64,15 @@ void SequenceScheduler::Resume(WaitKind kind) {
             case WaitKind::Seconds:
                 due = Time::FrameCount() > r.frameSet && Time::Now() >= r.resumeAt;
                 break;
-            case WaitKind::NextFrame: due = Time::FrameCount() > r.frameSet; break;
-            case WaitKind::NextPhysicsTick: due = Time::FixedTickCount() > r.tickSet; break;
+            case WaitKind::NextFrame:
+                due = Time::FrameCount() > r.frameSet;
+                break;
+            case WaitKind::NextPhysicsTick:
+                due = Time::FixedTickCount() > r.tickSet;
+                break;
             case WaitKind::EndOfFrame:
-            case WaitKind::None: break;
+            case WaitKind::None:
+                break;
         }
         if (due) {
             Step(r);
@@ -81,7 +86,9 @@ void SequenceScheduler::ResumeTimed() {
     Resume(WaitKind::NextFrame);
 }
 
-void SequenceScheduler::ResumePhysicsTick() { Resume(WaitKind::NextPhysicsTick); }
+void SequenceScheduler::ResumePhysicsTick() {
+    Resume(WaitKind::NextPhysicsTick);
+}
 
 void SequenceScheduler::ResumeEndOfFrame() {
     // An end-of-frame wait set during this very pass waits for the next frame.
@@ -151,8 +158,8 @@ bool SequenceScheduler::IsRunning(SequenceId id) const {
 }
 
 size_t SequenceScheduler::RunningCount() const {
-    return static_cast<size_t>(std::count_if(running_.begin(), running_.end(),
-                                             [](const auto& r) { return r->handle && !r->stopped; }));
+    return static_cast<size_t>(std::count_if(
+        running_.begin(), running_.end(), [](const auto& r) { return r->handle && !r->stopped; }));
 }
 
 }  // namespace rv

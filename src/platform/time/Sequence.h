@@ -76,11 +76,15 @@ struct WaitAwaiter {
 [[nodiscard]] inline detail::WaitAwaiter Wait(float seconds) {
     return {WaitKind::Seconds, seconds};
 }
-[[nodiscard]] inline detail::WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0}; }
+[[nodiscard]] inline detail::WaitAwaiter NextFrame() {
+    return {WaitKind::NextFrame, 0};
+}
 [[nodiscard]] inline detail::WaitAwaiter NextPhysicsTick() {
     return {WaitKind::NextPhysicsTick, 0};
 }
-[[nodiscard]] inline detail::WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0}; }
+[[nodiscard]] inline detail::WaitAwaiter EndOfFrame() {
+    return {WaitKind::EndOfFrame, 0};
+}
 
 // Identifies one started sequence; 0 is none.
 using SequenceId = uint64_t;
@@ -103,9 +107,9 @@ public:
     [[nodiscard]] size_t RunningCount() const;
 
     // Frame loop phases.
-    void ResumeTimed();         // Seconds and NextFrame waits
-    void ResumePhysicsTick();   // NextPhysicsTick waits
-    void ResumeEndOfFrame();    // EndOfFrame waits
+    void ResumeTimed();        // Seconds and NextFrame waits
+    void ResumePhysicsTick();  // NextPhysicsTick waits
+    void ResumeEndOfFrame();   // EndOfFrame waits
 
 private:
     struct Running {

@@ -6,9 +6,13 @@
 
 namespace rv {
 
-float Time::DeltaTime() { return inFixedTick_ ? fixedDeltaTime_ : deltaTime_; }
+float Time::DeltaTime() {
+    return inFixedTick_ ? fixedDeltaTime_ : deltaTime_;
+}
 
-double Time::Now() { return inFixedTick_ ? fixedTime_ : time_; }
+double Time::Now() {
+    return inFixedTick_ ? fixedTime_ : time_;
+}
 
 void Time::SetTimeScale(float scale) {
     if (!std::isfinite(scale) || scale < 0) {

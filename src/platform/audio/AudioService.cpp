@@ -1,0 +1,29 @@
+#include "platform/audio/AudioService.h"
+
+#include "platform/time/Time.h"
+
+namespace rv {
+namespace {
+AudioService* g_audio = nullptr;
+}
+
+AudioService::AudioService(std::unique_ptr<AudioDevice> device)
+    : system_(std::move(device)), previous_(g_audio) {
+    g_audio = this;
+}
+
+AudioService::~AudioService() {
+    if (g_audio == this) {
+        g_audio = previous_;
+    }
+}
+
+AudioService* AudioService::Current() {
+    return g_audio;
+}
+
+void AudioService::EndFrame() {
+    system_.Update(Time::UnscaledDeltaTime());
+}
+
+}  // namespace rv
