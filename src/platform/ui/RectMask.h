@@ -1,0 +1,11 @@
+// Clips what the element's children draw (and where they take touches) to
+// the element's on-screen bounds, for scrolling lists and bars.
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace rv {
+
+class RectMask : public Component {};
+
+}  // namespace rv
