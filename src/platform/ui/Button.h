@@ -9,17 +9,20 @@
 #pragma once
 
 #include "platform/core/Math.h"
-#include "platform/scene/Component.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerHandler.h"
+#include "platform/ui/UiBehaviour.h"
 
 #include <functional>
 #include <vector>
 
 namespace rv {
 
-class Button : public Component, public PointerHandler {
+class Button : public UiBehaviour, public PointerHandler {
 public:
+    Button() : UiBehaviour(UiKind::Button) {}
+    PointerHandler* pointerHandler() override { return this; }
+
     bool interactable = true;
     Ref<Graphic> targetGraphic;  // none: the first graphic on this object
     Color normalColor{1, 1, 1, 1};

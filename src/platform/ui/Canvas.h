@@ -11,7 +11,7 @@
 #pragma once
 
 #include "platform/core/Math.h"
-#include "platform/scene/Component.h"
+#include "platform/ui/UiBehaviour.h"
 #include "platform/ui/UiDrawList.h"
 
 #include <vector>
@@ -20,8 +20,9 @@ namespace rv {
 
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
-class Canvas : public Component {
+class Canvas : public UiBehaviour {
 public:
+    Canvas() : UiBehaviour(UiKind::Canvas) {}
     ~Canvas() override;
 
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;

@@ -4,12 +4,14 @@
 // animations can drive alpha.
 #pragma once
 
-#include "platform/scene/Component.h"
+#include "platform/ui/UiBehaviour.h"
 
 namespace rv {
 
-class CanvasGroup : public Component {
+class CanvasGroup : public UiBehaviour {
 public:
+    CanvasGroup() : UiBehaviour(UiKind::Group) {}
+
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

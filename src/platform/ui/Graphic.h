@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/core/Math.h"
-#include "platform/scene/Component.h"
+#include "platform/ui/UiBehaviour.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace rv {
@@ -19,8 +19,10 @@ struct UiDrawContext {
     GrayscaleTextures* grayscale = nullptr;
 };
 
-class Graphic : public Component {
+class Graphic : public UiBehaviour {
 public:
+    Graphic() : UiBehaviour(UiKind::Graphic) {}
+
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;  // takes touches (and keeps them from the world)
 

@@ -13,16 +13,19 @@
 #pragma once
 
 #include "platform/core/Math.h"
-#include "platform/scene/Component.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerHandler.h"
+#include "platform/ui/UiBehaviour.h"
 
 namespace rv {
 
 enum class JoystickSnap { None, Axes, EightWay };
 
-class Joystick : public Component, public PointerHandler {
+class Joystick : public UiBehaviour, public PointerHandler {
 public:
+    Joystick() : UiBehaviour(UiKind::Handler) {}
+    PointerHandler* pointerHandler() override { return this; }
+
     Ref<Image> background;  // the base
     Ref<Image> knob;
     float radius = 150;  // canvas units

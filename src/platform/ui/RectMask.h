@@ -2,10 +2,13 @@
 // the element's on-screen bounds, for scrolling lists and bars.
 #pragma once
 
-#include "platform/scene/Component.h"
+#include "platform/ui/UiBehaviour.h"
 
 namespace rv {
 
-class RectMask : public Component {};
+class RectMask : public UiBehaviour {
+public:
+    RectMask() : UiBehaviour(UiKind::Mask) {}
+};
 
 }  // namespace rv

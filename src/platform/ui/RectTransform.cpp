@@ -2,7 +2,10 @@
 
 #include "platform/scene/GameObject.h"
 
+#include "platform/core/Log.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace rv {
 
@@ -13,7 +16,23 @@ void RectTransform::Stretch(float inset) {
     anchoredPosition = Vec2(0);
 }
 
+namespace {
+bool Finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+}  // namespace
+
 UiRect RectTransform::ComputeRect(const UiRect& parent, float scale) const {
+    if (!Finite(anchorMin) || !Finite(anchorMax) || !Finite(pivot) || !Finite(sizeDelta) ||
+        !Finite(anchoredPosition)) {
+        if (!warnedNotFinite_) {
+            warnedNotFinite_ = true;
+            LogWarning("UI: element '", gameObject() ? gameObject()->name() : "?",
+                       "' has a position, size, anchor or pivot that is not a number; it fills "
+                       "its parent instead");
+        }
+        return parent;
+    }
     const Vec2 pMin(parent.x, parent.y);
     const Vec2 pSize(parent.width, parent.height);
     const Vec2 aMin = pMin + anchorMin * pSize;

@@ -13,15 +13,17 @@
 #pragma once
 
 #include "platform/core/Math.h"
-#include "platform/scene/Component.h"
+#include "platform/ui/UiBehaviour.h"
 #include "platform/ui/UiDrawList.h"
 
 #include <cstdint>
 
 namespace rv {
 
-class RectTransform : public Component {
+class RectTransform : public UiBehaviour {
 public:
+    RectTransform() : UiBehaviour(UiKind::Rect) {}
+
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -64,6 +66,7 @@ private:
     Vec2 anchorReference_{0};  // pivot point for a zero anchoredPosition, layout pixels
     float scale_ = 1;
     bool laidOut_ = false;
+    mutable bool warnedNotFinite_ = false;
     uint64_t pass_ = 0;  // layout pass that last placed this element
     static inline uint64_t latestPass_ = 0;
 };

@@ -13,8 +13,11 @@ namespace {
 
 constexpr float kFitSlack = 0.5f;
 
+// Sizes past this are mistakes; they would only make screen-sized glyphs.
+constexpr float kLargestSize = 2000;
+
 float SaneSize(float v, float fallback) {
-    return std::isfinite(v) && v > 0 ? v : fallback;
+    return std::isfinite(v) && v > 0 ? std::min(v, kLargestSize) : fallback;
 }
 
 }  // namespace

@@ -8,10 +8,10 @@ bool SameRect(const UiRect& a, const UiRect& b) {
 }  // namespace
 
 uint32_t UiMeshBuilder::AddVertex(Vec2 position, Vec2 uv, const Color& color) {
-    const Vec3 p = transform_ * Vec3(position, 1.0f);
-    Color c = color;
-    c.a *= alpha_;
-    list_.vertices.push_back({Vec2(p.x, p.y), uv, c});
+    if (!identity_) {
+        position = Vec2(transform_ * Vec3(position, 1.0f));
+    }
+    list_.vertices.push_back({position, uv, {color.r, color.g, color.b, color.a * alpha_}});
     return static_cast<uint32_t>(list_.vertices.size() - 1);
 }
 

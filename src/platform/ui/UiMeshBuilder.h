@@ -14,7 +14,10 @@ class UiMeshBuilder {
 public:
     explicit UiMeshBuilder(UiDrawList& list) : list_(list) {}
 
-    void SetTransform(const Mat3& layoutToScreen) { transform_ = layoutToScreen; }
+    void SetTransform(const Mat3& layoutToScreen) {
+        transform_ = layoutToScreen;
+        identity_ = layoutToScreen == Mat3(1);
+    }
     void SetAlpha(float alpha) { alpha_ = alpha; }
     void SetClip(const UiRect& clip) { clip_ = clip; }  // zero width: no clipping
     void SetTexture(const UiTexture* texture) { texture_ = texture; }
@@ -31,6 +34,7 @@ private:
 
     UiDrawList& list_;
     Mat3 transform_{1};
+    bool identity_ = true;
     float alpha_ = 1;
     UiRect clip_{};
     const UiTexture* texture_ = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiBehaviour.h"
 #include "platform/ui/UiMeshBuilder.h"
 
 #include <algorithm>
@@ -26,8 +27,9 @@ Mat3 LocalMatrix(const Transform& t, Vec2 pivot) {
     const Vec3& s = t.localScale();
     const Vec3 x = t.localRotation() * math::kRight;
     const float angle = std::atan2(x.y, x.x);
-    if (s.x == 1 && s.y == 1 && angle == 0) {
-        return Mat3(1);
+    if ((s.x == 1 && s.y == 1 && angle == 0) || !std::isfinite(s.x) || !std::isfinite(s.y) ||
+        !std::isfinite(angle)) {
+        return Mat3(1);  // also for broken values: drawn unscaled rather than nowhere
     }
     const float c = std::cos(angle), n = std::sin(angle);
     // Columns: x axis, y axis, translation.
@@ -139,25 +141,36 @@ void UiSystem::Visit(GameObject* object, const Frame& parent, int parentIndex, f
     CanvasGroup* group = nullptr;
     bool mask = false;
     for (const auto& owned : object->components()) {
-        Component* c = owned.get();
-        if (!canvasRoot && dynamic_cast<Canvas*>(c) && c->enabled()) {
-            return;  // a canvas of its own, laid out as a root
+        auto* ui = dynamic_cast<UiBehaviour*>(owned.get());
+        if (!ui) {
+            continue;
         }
-        if (auto* rt = dynamic_cast<RectTransform*>(c)) {
-            e.rect = e.rect ? e.rect : rt;
-        } else if (auto* g = dynamic_cast<Graphic*>(c)) {
-            e.graphic = e.graphic ? e.graphic : g;
-        } else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) {
-            group = cg->enabled() ? cg : group;
-        } else if (dynamic_cast<RectMask*>(c)) {
-            mask = mask || c->enabled();
-        }
-        if (!e.handler) {
-            if (PointerHandler* h = HandlerOf(c)) {
-                e.handler = h;
-                e.handlerComponent = c;
-                e.button = dynamic_cast<Button*>(c);
-            }
+        switch (ui->uiKind()) {
+            case UiKind::Canvas:
+                if (!canvasRoot && ui->enabled()) {
+                    return;  // a canvas of its own, laid out as a root
+                }
+                break;
+            case UiKind::Rect:
+                e.rect = e.rect ? e.rect : static_cast<RectTransform*>(ui);
+                break;
+            case UiKind::Graphic:
+                e.graphic = e.graphic ? e.graphic : static_cast<Graphic*>(ui);
+                break;
+            case UiKind::Group:
+                group = ui->enabled() ? static_cast<CanvasGroup*>(ui) : group;
+                break;
+            case UiKind::Mask:
+                mask = mask || ui->enabled();
+                break;
+            case UiKind::Button:
+            case UiKind::Handler:
+                if (!e.handler) {
+                    e.handler = ui->pointerHandler();
+                    e.handlerComponent = ui;
+                    e.button = ui->uiKind() == UiKind::Button ? static_cast<Button*>(ui) : nullptr;
+                }
+                break;
         }
     }
 
@@ -450,8 +463,13 @@ const std::vector<Touch>& UiSystem::WorldTouches() {
 
 // ---- drawing --------------------------------------------------------------
 
+void UiSystem::AfterUpdate() {
+    builtFrame_ = -1;  // a list asked for during Update is out of date by now
+}
+
 void UiSystem::Render(float) {
-    if (!drawing_) {
+    // A renderer that ran first may already have asked for this frame's list.
+    if (!drawing_ || builtFrame_ == Time::FrameCount()) {
         return;
     }
     Layout();
@@ -465,7 +483,7 @@ void UiSystem::EndFrame() {
 
 const UiDrawList& UiSystem::DrawList() {
     if (builtFrame_ != Time::FrameCount()) {
-        EnsureLayout();
+        Layout();
         BuildDrawList();
     }
     return drawList_;
@@ -481,8 +499,11 @@ void UiSystem::BuildDrawList() {
         if (!e.graphic || !e.graphic->enabled() || e.alpha <= 0) {
             continue;
         }
-        if (e.clipped && (e.clip.width <= 0 || e.clip.height <= 0)) {
-            continue;  // masked away entirely
+        if (e.clipped) {
+            const UiRect visible = Intersect(e.clip, TransformBounds(e.toScreen, e.area));
+            if (visible.width <= 0 || visible.height <= 0) {
+                continue;  // masked away entirely (rows of a long list)
+            }
         }
         mesh.SetTransform(e.toScreen);
         mesh.SetAlpha(e.alpha);

@@ -43,6 +43,7 @@ public:
     [[nodiscard]] static UiSystem* Current();
 
     void BeginFrame() override;
+    void AfterUpdate() override;
     void Render(float interpolation) override;
     void EndFrame() override;
 

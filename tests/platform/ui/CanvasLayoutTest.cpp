@@ -1,6 +1,8 @@
 #include "UiTestWorld.h"
 
+#include "platform/core/Log.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectMask.h"
 
 #include <cmath>
 
@@ -12,6 +14,10 @@ struct ScreenCase {
     float match;
     float scale;
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height << " match " << c.match;
+}
 
 class CanvasScaling : public UiTest, public ::testing::WithParamInterface<ScreenCase> {};
 
@@ -113,6 +119,47 @@ TEST_F(UiTest, SetScreenPositionPlacesThePivotOnThatPixel) {
     EXPECT_NEAR(p.y, 200, 0.01f);
 }
 
+TEST_F(UiTest, BrokenNumbersFillTheParentWithOneWarning) {
+    int warnings = 0;
+    const int listener = log::AddListener(
+        [&](LogLevel level, std::string_view) { warnings += level == LogLevel::Warn; });
+    GameObject* e = Element("broken", {0.5f, 0.5f}, {100, 100}, {NAN, 0});
+    e->AddComponent<Image>();
+    e->transform()->SetLocalScale({INFINITY, 1, 1});
+    ui.Layout();
+    ui.Layout();
+    ExpectRect(e->GetComponent<RectTransform>()->rect(), 0, 0, 1080, 1920);
+    ui.BuildDrawList();
+    for (const UiVertex& v : ui.DrawList().vertices) {
+        EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y));
+    }
+    EXPECT_EQ(warnings, 1);
+    log::RemoveListener(listener);
+}
+
+// Draws what Update changed even when the renderer runs before the interface.
+TEST_F(UiTest, RendererAskingFirstGetsThisFramesList) {
+    struct Renderer : EngineService {
+        UiSystem* ui = nullptr;
+        size_t vertices = 0;
+        void Render(float) override { vertices = ui->DrawList().vertices.size(); }
+    } renderer;
+    renderer.ui = &ui;
+    struct ShowLater : Component {
+        Image* image = nullptr;
+        void Update() override { image->SetEnabled(true); }
+    };
+    GameObject* e = Element("late", {0.5f, 0.5f}, {100, 100});
+    auto* img = e->AddComponent<Image>();
+    img->SetEnabled(false);
+    e->AddComponent<ShowLater>()->image = img;
+    loop.RemoveService(&ui);
+    loop.AddService(&renderer);
+    loop.AddService(&ui);
+    Frame();
+    EXPECT_EQ(renderer.vertices, 4u);
+}
+
 TEST_F(UiTest, HiddenElementsAreNotLaidOutDrawnOrHit) {
     int clicks = 0;
     Button* b = MakeButton("b", {0.5f, 0.5f}, {200, 200}, &clicks);
@@ -122,6 +169,27 @@ TEST_F(UiTest, HiddenElementsAreNotLaidOutDrawnOrHit) {
     Tap({540, 960});
     EXPECT_EQ(clicks, 0);
     EXPECT_FALSE(UiSystem::TouchOnUi(0));
+}
+
+TEST_F(UiTest, MasksClipTheirChildrenForDrawingAndTouches) {
+    GameObject* viewport = Element("viewport", {0.5f, 0.5f}, {400, 400});  // 340..740, 760..1160
+    viewport->AddComponent<RectMask>();
+    int clicks = 0;
+    Button* inside = MakeButton("row", {0.5f, 1}, {300, 200}, &clicks, viewport);
+    // y 1110..1310: only its lowest 50 pixels are inside the mask.
+    inside->gameObject()->GetComponent<RectTransform>()->anchoredPosition = {0, 50};
+    GameObject* gone = Element("gone", {0.5f, 0.5f}, {50, 50}, {0, 900}, viewport);
+    gone->AddComponent<Image>();
+    Frame();
+    const UiDrawList& list = ui.DrawList();
+    ASSERT_EQ(list.commands.size(), 1u);  // the button; the far one is clipped away
+    testing::ExpectRect(list.commands[0].clip, 340, 760, 400, 400);
+    EXPECT_EQ(list.indices.size(), 6u);
+
+    Tap({540, 1200});  // on the button, but outside the mask
+    EXPECT_EQ(clicks, 0);
+    Tap({540, 1130});
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(UiTest, CanvasGroupAlphaMultipliesDownTheBranch) {

@@ -29,6 +29,10 @@ std::string Utf8(const std::u32string& s) {
     return out;
 }
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << '"' << c.markup << '"';
+}
+
 class RichTextParsing : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RichTextParsing, ReadsRunsAndShowsWhatIsNotMarkUp) {
