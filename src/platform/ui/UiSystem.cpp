@@ -344,7 +344,6 @@ void UiSystem::Press(Pointer& p, const Touch& t) {
 }
 
 void UiSystem::Release(Pointer& p, const Touch& t, bool cancelled) {
-    p.ended = true;
     Component* c = p.handler.Get();
     p.handler = nullptr;
     if (!c) {
@@ -390,7 +389,7 @@ void UiSystem::ProcessTouches() {
         } else if (t.phase == TouchPhase::Moved) {
             if (Component* c = p.handler.Get()) {
                 if (!c->isActiveAndEnabled()) {
-                    Release(p, t, true);
+                    Release(p, t, true);  // the finger stays down, owned by nothing
                     continue;
                 }
                 EnsureLayout();
@@ -402,6 +401,7 @@ void UiSystem::ProcessTouches() {
         }
         if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
             Release(p, t, t.phase == TouchPhase::Canceled);
+            p.ended = true;
         }
     }
     worldTouches_.clear();

@@ -245,6 +245,21 @@ TEST_F(ButtonTest, APressAndReleaseWithinOneFrameClicks) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ButtonTest, AFingerHeldOverAHiddenButtonPressesNothingElse) {
+    GameObject* lower = scene.CreateObject("LowerCanvas");
+    lower->AddComponent<Canvas>()->sortOrder = -1;
+    int underClicks = 0;
+    Button* under = MakeButton("under", {0.5f, 0.5f}, {600, 600}, &underClicks, lower);
+    Touch(TouchPhase::Began, {540, 960});
+    button->gameObject()->SetActive(false);
+    Touch(TouchPhase::Moved, {545, 960});
+    Touch(TouchPhase::Moved, {550, 960});
+    EXPECT_FALSE(under->pressed());
+    Touch(TouchPhase::Ended, {550, 960});
+    EXPECT_EQ(underClicks, 0);
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(ButtonTest, DestroyedWhileHeldIsForgottenSafely) {
     Touch(TouchPhase::Began, {540, 960});
     scene.Destroy(button->gameObject());
