@@ -174,31 +174,61 @@ Library& L() {
     return lib;
 }
 
+// Gradients (the soft circle, the coin's shine) change by less than this from
+// corner to corner of a pixel; edges change by far more.
+constexpr float kEdgeStep = 0.04f;
+
+bool Close(const Color& a, const Color& b) {
+    return std::abs(a.r - b.r) < kEdgeStep && std::abs(a.g - b.g) < kEdgeStep &&
+           std::abs(a.b - b.b) < kEdgeStep && std::abs(a.a - b.a) < kEdgeStep;
+}
+
+uint8_t Byte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+// Average of kSamples x kSamples points over the pixel, weighted by coverage.
+Color Supersample(const ShapeDef& def, int x, int y, float h) {
+    float r = 0, g = 0, b = 0, a = 0;
+    for (int sy = 0; sy < kSamples; ++sy) {
+        for (int sx = 0; sx < kSamples; ++sx) {
+            const Vec2 p((static_cast<float>(x) + (sx + 0.5f) / kSamples) / h,
+                         (static_cast<float>(y) + (sy + 0.5f) / kSamples) / h);
+            const Color c = def.shade(p);
+            r += c.r * c.a;
+            g += c.g * c.a;
+            b += c.b * c.a;
+            a += c.a;
+        }
+    }
+    if (a <= 0) {
+        return {1, 1, 1, 0};
+    }
+    return {r / a, g / a, b / a, a / (kSamples * kSamples)};
+}
+
 void Paint(UiTexture& tex, int x0, int y0, const ShapeDef& def) {
     const float h = static_cast<float>(def.height);
     for (int y = 0; y < def.height; ++y) {
         for (int x = 0; x < def.width; ++x) {
-            float r = 0, g = 0, b = 0, a = 0;
-            for (int sy = 0; sy < kSamples; ++sy) {
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const Vec2 p((static_cast<float>(x) + (sx + 0.5f) / kSamples) / h,
-                                 (static_cast<float>(y) + (sy + 0.5f) / kSamples) / h);
-                    const Color c = def.shade(p);
-                    r += c.r * c.a;
-                    g += c.g * c.a;
-                    b += c.b * c.a;
-                    a += c.a;
+            // Pixels whose corners and centre agree are inside or outside
+            // throughout; only edge pixels need the full set of samples.
+            const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+            const Color centre = def.shade({(fx + 0.5f) / h, (fy + 0.5f) / h});
+            bool uniform = true;
+            for (Vec2 corner :
+                 {Vec2(0.02f, 0.02f), Vec2(0.98f, 0.02f), Vec2(0.02f, 0.98f), Vec2(0.98f, 0.98f)}) {
+                if (!Close(def.shade({(fx + corner.x) / h, (fy + corner.y) / h}), centre)) {
+                    uniform = false;
+                    break;
                 }
             }
+            const Color c = uniform ? centre : Supersample(def, x, y, h);
             const size_t i = (static_cast<size_t>(y0 + y) * kAtlasWidth + (x0 + x)) * 4;
-            auto byte = [](float v) {
-                return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-            };
-            const float n = kSamples * kSamples;
-            tex.rgba[i + 0] = byte(a > 0 ? r / a : 1);
-            tex.rgba[i + 1] = byte(a > 0 ? g / a : 1);
-            tex.rgba[i + 2] = byte(a > 0 ? b / a : 1);
-            tex.rgba[i + 3] = byte(a / n);
+            tex.rgba[i + 0] = Byte(c.a > 0 ? c.r : 1);
+            tex.rgba[i + 1] = Byte(c.a > 0 ? c.g : 1);
+            tex.rgba[i + 2] = Byte(c.a > 0 ? c.b : 1);
+            tex.rgba[i + 3] = Byte(c.a);
         }
     }
 }
