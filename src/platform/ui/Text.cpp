@@ -1,0 +1,115 @@
+#include "platform/ui/Text.h"
+
+#include "platform/ui/FontLibrary.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/UiMeshBuilder.h"
+#include "platform/ui/Utf8.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rv {
+namespace {
+
+constexpr float kFitSlack = 0.5f;
+
+// Sizes past this are mistakes; they would only make screen-sized glyphs.
+constexpr float kLargestSize = 2000;
+
+float SaneSize(float v, float fallback) {
+    return std::isfinite(v) && v > 0 ? std::min(v, kLargestSize) : fallback;
+}
+
+}  // namespace
+
+Text::Key Text::CurrentKey(Vec2 box, float scale) const {
+    Key k;
+    k.text = text;
+    k.fontSize = fontSize;
+    k.minSize = minSize;
+    k.maxSize = maxSize;
+    k.lineSpacing = lineSpacing;
+    k.scale = scale;
+    k.box = box;
+    k.color = color;
+    k.h = horizontalAlign;
+    k.v = verticalAlign;
+    k.bold = bold;
+    k.richText = richText;
+    k.wrap = wrap;
+    k.bestFit = bestFit;
+    k.fontGeneration = FontLibrary::Generation();
+    return k;
+}
+
+TextLayoutSettings Text::Settings(float sizeUnits, float scale) const {
+    TextLayoutSettings s;
+    s.fontSize = sizeUnits * scale;
+    // Sizes in tags shrink and grow with a best-fitted size.
+    s.tagUnitScale = scale * sizeUnits / SaneSize(fontSize, sizeUnits);
+    s.horizontal = horizontalAlign;
+    s.vertical = verticalAlign;
+    s.wrap = wrap;
+    s.bold = bold;
+    s.lineSpacing = SaneSize(lineSpacing, 1);
+    s.color = color;
+    return s;
+}
+
+// Largest whole size in [minSize, maxSize] whose text fits the box.
+float Text::FitSize(const std::vector<RichTextRun>& runs, Vec2 box, float scale) const {
+    float lo = std::floor(SaneSize(minSize, 1));
+    float hi = std::floor(std::max(SaneSize(maxSize, lo), lo));
+    auto fits = [&](float size) {
+        const Vec2 m = MeasureText(runs, Settings(size, scale), box);
+        return m.y <= box.y + kFitSlack && (wrap || m.x <= box.x + kFitSlack);
+    };
+    if (fits(hi)) {
+        return hi;
+    }
+    while (hi - lo > 1) {
+        const float mid = std::floor((lo + hi) * 0.5f);
+        if (fits(mid)) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo;
+}
+
+void Text::Refresh(Vec2 box, float scale) {
+    lastScale_ = scale;
+    Key k = CurrentKey(box, scale);
+    if (hasLayout_ && k == key_) {
+        return;
+    }
+    key_ = std::move(k);
+    hasLayout_ = true;
+    const std::vector<RichTextRun> runs = ParseRichText(DecodeUtf8(text), richText);
+    fittedSize_ = bestFit ? FitSize(runs, box, scale) : SaneSize(fontSize, 1);
+    LayoutText(runs, Settings(fittedSize_, scale), box, layout_);
+}
+
+Vec2 Text::PreferredSize() {
+    const std::vector<RichTextRun> runs = ParseRichText(DecodeUtf8(text), richText);
+    TextLayoutSettings s = Settings(SaneSize(fontSize, 1), lastScale_);
+    s.wrap = false;
+    return MeasureText(runs, s, Vec2(0)) / lastScale_;
+}
+
+void Text::Populate(UiMeshBuilder& mesh, const UiRect& rect, const UiDrawContext& ctx) {
+    Refresh({rect.width, rect.height}, ctx.scale);
+    const Color& tint = stateTint();
+    for (const LaidOutGlyph& g : layout_.glyphs) {
+        const Color c = MultiplyColors(g.color, tint);
+        if (c.a <= 0) {
+            continue;
+        }
+        mesh.SetTexture(g.texture);
+        const Vec2 origin(rect.x, rect.y);
+        mesh.AddQuad(origin + g.min, origin + g.max, g.uvMin, g.uvMax, c);
+    }
+}
+
+}  // namespace rv

@@ -1,0 +1,71 @@
+// A text element drawn with the interface font (see FontLibrary). UTF-8
+// text; '\n' breaks lines; words wrap inside the rect when `wrap` is set;
+// rich-text mark-up (<b>, <color=...>, <size=N>, see RichText.h) unless
+// `richText` is false. fontSize is in canvas units. With bestFit the size is
+// the largest between minSize and maxSize at which the text fits the rect.
+// Texts take no touches unless raycastTarget is set. Layout is cached and
+// redone only when something that shapes it changes.
+#pragma once
+
+#include "platform/ui/Graphic.h"
+#include "platform/ui/TextLayout.h"
+
+#include <string>
+#include <vector>
+
+namespace rv {
+
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+    explicit Text(std::string initial) : Text() { text = std::move(initial); }
+
+    std::string text;
+    float fontSize = 40;
+    bool bold = false;
+    HorizontalAlign horizontalAlign = HorizontalAlign::Center;
+    VerticalAlign verticalAlign = VerticalAlign::Middle;
+    bool richText = true;
+    bool wrap = true;
+    float lineSpacing = 1;
+    bool bestFit = false;
+    float minSize = 10;
+    float maxSize = 120;
+
+    void SetText(std::string value) { text = std::move(value); }
+
+    // The latest layout (layout pixels relative to the rect's bottom-left).
+    [[nodiscard]] const TextLayout& layout() const { return layout_; }
+    // Size in canvas units the latest layout used (differs from fontSize under best fit).
+    [[nodiscard]] float fittedSize() const { return fittedSize_; }
+    // Size of the text on one line per '\n', canvas units, for the latest scale.
+    [[nodiscard]] Vec2 PreferredSize();
+
+    // Lays the text out for a box of `box` pixels at `scale` pixels per unit.
+    void Refresh(Vec2 box, float scale);
+    void Populate(UiMeshBuilder& mesh, const UiRect& rect, const UiDrawContext& ctx) override;
+
+private:
+    struct Key {
+        std::string text;
+        float fontSize = 0, minSize = 0, maxSize = 0, lineSpacing = 0, scale = 0;
+        Vec2 box{0};
+        Color color;
+        HorizontalAlign h = HorizontalAlign::Center;
+        VerticalAlign v = VerticalAlign::Middle;
+        bool bold = false, richText = false, wrap = false, bestFit = false;
+        int fontGeneration = -1;
+        bool operator==(const Key&) const = default;
+    };
+    [[nodiscard]] Key CurrentKey(Vec2 box, float scale) const;
+    [[nodiscard]] TextLayoutSettings Settings(float sizeUnits, float scale) const;
+    [[nodiscard]] float FitSize(const std::vector<RichTextRun>& runs, Vec2 box, float scale) const;
+
+    Key key_;
+    bool hasLayout_ = false;
+    TextLayout layout_;
+    float fittedSize_ = 0;
+    float lastScale_ = 1;
+};
+
+}  // namespace rv

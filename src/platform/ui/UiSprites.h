@@ -1,0 +1,44 @@
+// Pictures the interface draws without image files: shapes rendered into one
+// atlas texture on first use (anti-aliased, white unless the shape has its
+// own colours, so an Image's colour tints them). The rounded rectangle has
+// borders for sliced drawing. Sprites are also found by name ("circle",
+// "rounded", ...) for authored data.
+#pragma once
+
+#include "platform/ui/UiSprite.h"
+
+#include <string_view>
+
+namespace rv {
+
+enum class UiShape {
+    White,        // plain square, for bars and backgrounds that want a sprite
+    RoundedRect,  // panel and button background; slice it
+    Circle,
+    Ring,        // joystick base
+    SoftCircle,  // glow, shadow
+    Star,
+    Stars3,  // three stars in a row, for star-strip fills
+    Heart,
+    Coin,   // gold, with rim
+    Arrow,  // pointing right
+    Play,
+    Pause,
+    Lock,
+    Check,
+    Cross,
+    Count
+};
+
+class UiSprites {
+public:
+    // Makes the atlas if needed; call at start-up to keep the first frame quick.
+    static void Generate();
+    [[nodiscard]] static UiSprite Get(UiShape shape);
+    // False (and `out` untouched) for an unknown name.
+    static bool Find(std::string_view name, UiSprite& out);
+    [[nodiscard]] static std::string_view NameOf(UiShape shape);
+    [[nodiscard]] static const UiTexture& Atlas();
+};
+
+}  // namespace rv
