@@ -69,6 +69,9 @@ void FrameLoop::BeginFrame() {
         s->BeginFrame();
     }
     Input::BeginFrame();
+    for (EngineService* s : services_) {
+        s->InputReady();
+    }
 }
 
 void FrameLoop::PhysicsTicks() {

@@ -319,7 +319,7 @@ GameObject* UiSystem::Raycast(Vec2 screen) {
 
 // ---- touches --------------------------------------------------------------
 
-void UiSystem::BeginFrame() {
+void UiSystem::InputReady() {
     Layout();
     ProcessTouches();
     UpdateButtons();

@@ -1,7 +1,7 @@
-// The interface service. Add it to the frame loop after the input back-end
-// (its BeginFrame reads the touches of the frame) and before the renderer.
+// The interface service. Add it to the frame loop before the renderer;
+// its InputReady runs once the frame's input is in place.
 // Each frame:
-//   BeginFrame  lays out every canvas, hit-tests new touches against the
+//   InputReady  lays out every canvas, hit-tests new touches against the
 //               elements top-most first (later canvases by sort order, later
 //               siblings, children over parents), sends presses, moves and
 //               releases to buttons and the joystick, and records which
@@ -42,7 +42,7 @@ public:
     // The latest UiSystem created that is still alive, or null.
     [[nodiscard]] static UiSystem* Current();
 
-    void BeginFrame() override;
+    void InputReady() override;
     void AfterUpdate() override;
     void Render(float interpolation) override;
     void EndFrame() override;

@@ -1,4 +1,4 @@
-// A scene, frame loop, input pump and interface service for interface tests,
+// A scene, frame loop and interface service for interface tests,
 // with helpers to build elements and to touch the screen.
 #pragma once
 
@@ -17,19 +17,12 @@
 
 namespace rv::testing {
 
-// Applies queued input at the start of each frame, as the SDL back-end does.
-class InputPump : public EngineService {
-public:
-    void BeginFrame() override { Input::BeginFrame(); }
-};
-
 class UiTest : public ::testing::Test {
 protected:
     UiTest() {
         Input::Reset();
         Screen::Set(1080, 1920, 160);
         Screen::SetSafeArea({});
-        loop.AddService(&input);
         loop.AddService(&ui);
         canvasObject = scene.CreateObject("Canvas");
         canvas = canvasObject->AddComponent<Canvas>();
@@ -76,7 +69,6 @@ protected:
 
     Scene scene;
     FrameLoop loop{scene};
-    InputPump input;
     UiSystem ui;
     GameObject* canvasObject = nullptr;
     Canvas* canvas = nullptr;
