@@ -80,8 +80,13 @@ bool NavMeshService::BuildFrom(const NavMeshBuildInput& input, const std::string
     std::string error;
     data_ = detail::BuildNavMeshData(input, settings_, error);
     if (!data_) {
-        LogWarning("navigation: ", label, " has no navigation mesh: ", error,
-                   "; every path is invalid");
+        if (input.triangleCount() == 0) {
+            // Menus and loaders have no floor on purpose.
+            Log("navigation: ", label, " has no navigation mesh: ", error);
+        } else {
+            LogWarning("navigation: ", label, " has no navigation mesh: ", error,
+                       "; every path is invalid");
+        }
         return false;
     }
     crowd_ = std::make_unique<detail::CrowdDriver>(*data_);

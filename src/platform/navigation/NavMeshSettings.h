@@ -19,6 +19,9 @@ struct NavMeshSettings {
     float cellHeight = 0.1f;
     int tileSize = 48;  // cells per tile side; carving rebuilds whole tiles
 
+    // Worker threads for a build, joined before it returns; 0 picks up to 4.
+    int buildThreads = 0;
+
     int maxObstacles = 256;
     int maxAgents = 128;
 

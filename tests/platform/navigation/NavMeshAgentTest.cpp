@@ -188,11 +188,12 @@ TEST_F(NavMeshAgentTest, BaseOffsetAndUpdatePositionShapeWhatTheObjectDoes) {
 TEST_F(NavMeshAgentTest, MovedObjectsAndWarpsPlaceTheAgentAgain) {
     NavMeshAgent* agent = w.Agent("walker", Vec3(-8, 0, 0));
     ASSERT_TRUE(agent->SetDestination(Vec3(8, 0, 0)));
-    w.Tick(10);
+    w.Tick(30);
     agent->transform()->SetPosition(Vec3(0, 0, -8));  // moved by someone else
     w.Tick();
     EXPECT_LT(Flat(agent->nextPosition(), Vec3(0, 0, -8)), 0.2f);
     EXPECT_TRUE(agent->hasPath());
+    EXPECT_GT(math::Length(agent->velocity()), 3.0f);  // walks on, no restart
     EXPECT_NEAR(agent->remainingDistance(), Flat(Vec3(0, 0, -8), Vec3(8, 0, 0)), 0.5f);
 
     EXPECT_TRUE(agent->Warp(Vec3(-5, 1, 5)));

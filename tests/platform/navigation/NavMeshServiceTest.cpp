@@ -123,6 +123,25 @@ TEST(NavMeshBuild, BuildsWhenASceneLoadsAndDropsTheMeshWhenItUnloads) {
     w.Tick(3);
 }
 
+TEST(NavMeshBuild, WorkerCountDoesNotChangeTheMesh) {
+    auto corners = [](int workers) {
+        NavMeshSettings settings;
+        settings.buildThreads = workers;
+        NavWorld w(settings);
+        w.Floor(30);
+        w.Box("wall", Vec3(0, 1, 5), Vec3(40, 2, 0.5f));
+        w.Box("crate", Vec3(-12, 1, -7), Vec3(3, 2, 3));
+        EXPECT_TRUE(w.Build());
+        NavMeshPath path;
+        w.nav.CalculatePath(Vec3(-20, 0, -20), Vec3(3, 0, 25), path);
+        return std::make_pair(w.nav.polygonCount(), path.corners);
+    };
+    const auto one = corners(1);
+    EXPECT_GT(one.second.size(), 2u);
+    EXPECT_EQ(corners(4), one);
+    EXPECT_EQ(corners(3), one);
+}
+
 TEST(NavMeshBuild, GathererAddsGeometry) {
     NavWorld w;
     w.nav.SetGatherer([](Scene&, NavMeshBuildInput& input) {

@@ -399,13 +399,17 @@ void CrowdDriver::FollowExternalMove(NavMeshAgent& agent) {
     }
     const bool hadPath = agent.hasPath_;
     const Vec3 target = agent.requested_;
+    const Vec3 velocity = V(Agent(agent)->vel);
     const Tuning t = TuningOf(agent, agent.loggedBadSettings_);
     if (!PlaceAt(agent, now - Up(t.baseOffset), agent.loggedOffMesh_)) {
         Remove(agent);  // waits off the mesh until its object is back near it
         return;
     }
+    dtCrowdAgent* ag = Agent(agent);
+    // Keeps its speed: a carried or nudged agent walks on without restarting.
+    dtVcopy(ag->vel, P(velocity));
     if (hadPath) {
-        Route(agent, *Agent(agent), target);
+        Route(agent, *ag, target);
     }
 }
 

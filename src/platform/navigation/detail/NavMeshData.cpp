@@ -6,8 +6,11 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace rv::detail {
@@ -84,6 +87,13 @@ struct LayerData {
     int size = 0;
 };
 
+// What one tile column produced. Workers fill these; the caller logs and merges.
+struct TileResult {
+    std::vector<LayerData> layers;
+    int droppedLayers = 0;
+    bool ok = false;
+};
+
 int NextPow2(int v) {
     int p = 1;
     while (p < v) {
@@ -108,9 +118,10 @@ Geometry PrepareGeometry(const NavMeshBuildInput& input, const NavMeshSettings& 
     for (const Vec3& v : input.vertices) {
         g.verts.insert(g.verts.end(), {v.x, v.y, v.z});
     }
-    const int triCount =
-        std::min(input.triangleCount(), static_cast<int>(input.indices.size() / 3));
-    int dropped = input.triangleCount() - triCount;
+    const int indexed = static_cast<int>(input.indices.size() / 3);
+    const int triCount = std::min(input.triangleCount(), indexed);
+    // Triangles without an area, or areas without a triangle, are dropped too.
+    int dropped = std::max(input.triangleCount(), indexed) - triCount;
     bool first = true;
     for (int t = 0; t < triCount; ++t) {
         const int* idx = &input.indices[static_cast<size_t>(t) * 3];
@@ -205,12 +216,17 @@ void FillSolid(rcContext& ctx, rcHeightfield& hf, const Solid& solid, int flagMe
     const int z0 = std::max(0, static_cast<int>(std::floor((solid.min.z - hf.bmin[2]) / cs)));
     const int z1 =
         std::min(hf.height - 1, static_cast<int>(std::floor((solid.max.z - hf.bmin[2]) / cs)));
+    // The cube-space point of world (x, y, z) is origin + x * ax + y * dir + z * az.
+    const Vec3 origin(solid.toLocal * Vec4(0, 0, 0, 1));
+    const Vec3 ax(solid.toLocal * Vec4(1, 0, 0, 0));
     const Vec3 dir(solid.toLocal * Vec4(0, 1, 0, 0));
+    const Vec3 az(solid.toLocal * Vec4(0, 0, 1, 0));
     for (int z = z0; z <= z1; ++z) {
+        const float wz = hf.bmin[2] + (static_cast<float>(z) + 0.5f) * cs;
+        const Vec3 row = origin + az * wz;
         for (int x = x0; x <= x1; ++x) {
             const float wx = hf.bmin[0] + (static_cast<float>(x) + 0.5f) * cs;
-            const float wz = hf.bmin[2] + (static_cast<float>(z) + 0.5f) * cs;
-            const Vec3 o(solid.toLocal * Vec4(wx, 0, wz, 1));
+            const Vec3 o = row + ax * wx;
             // The column (wx, y, wz) against the unit cube, slab by slab; y is the parameter.
             float lo = -1e30f, hi = 1e30f;
             bool inside = true;
@@ -244,9 +260,9 @@ void FillSolid(rcContext& ctx, rcHeightfield& hf, const Solid& solid, int flagMe
 }
 
 // Rasterises one tile column (with its border) and cuts it into layers.
+// Runs on build workers: touches nothing shared but its inputs (read only) and `out`.
 bool BuildTileLayers(rcContext& ctx, const rcConfig& cfg, const Geometry& g,
-                     const std::vector<int>& triangles, int tx, int ty,
-                     std::vector<LayerData>& out) {
+                     const std::vector<int>& triangles, int tx, int ty, TileResult& out) {
     const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
     const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
     rcConfig tcfg = cfg;
@@ -296,10 +312,7 @@ bool BuildTileLayers(rcContext& ctx, const rcConfig& cfg, const Geometry& g,
         !rcBuildHeightfieldLayers(&ctx, *chf, tcfg.borderSize, tcfg.walkableHeight, *lset)) {
         return false;
     }
-    if (lset->nlayers > kMaxLayersPerColumn) {
-        LogWarning("navigation: tile (", tx, ", ", ty, ") has ", lset->nlayers,
-                   " floors above each other; only the lowest ", kMaxLayersPerColumn, " are kept");
-    }
+    out.droppedLayers = std::max(0, lset->nlayers - kMaxLayersPerColumn);
     CopyCompressor comp;
     for (int i = 0; i < std::min(lset->nlayers, kMaxLayersPerColumn); ++i) {
         const rcHeightfieldLayer& layer = lset->layers[i];
@@ -324,9 +337,49 @@ bool BuildTileLayers(rcContext& ctx, const rcConfig& cfg, const Geometry& g,
                                                  layer.cons, &d.data, &d.size))) {
             return false;
         }
-        out.push_back(d);
+        out.layers.push_back(d);
     }
     return true;
+}
+
+int WorkerCount(int asked, int tiles) {
+    int n = asked;
+    if (n <= 0) {
+        n = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+    }
+    return std::clamp(n, 1, std::max(1, tiles));
+}
+
+// Rasterises every tile column, spread over a few workers that are joined
+// before it returns. Results land by tile index, so the mesh does not depend
+// on which worker built what.
+std::vector<TileResult> BuildAllTiles(const rcConfig& cfg, const Geometry& g,
+                                      const std::vector<std::vector<int>>& bins, int tilesX,
+                                      int workers) {
+    const int count = static_cast<int>(bins.size());
+    std::vector<TileResult> results(bins.size());
+    std::atomic<int> next{0};
+    auto work = [&] {
+        rcContext ctx(false);
+        for (int i = next++; i < count; i = next++) {
+            TileResult& r = results[static_cast<size_t>(i)];
+            r.ok = BuildTileLayers(ctx, cfg, g, bins[static_cast<size_t>(i)], i % tilesX,
+                                   i / tilesX, r);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < workers; ++t) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer workers; this thread still does the rest
+        }
+    }
+    work();
+    for (std::thread& t : pool) {
+        t.join();
+    }
+    return results;
 }
 
 // Which tile columns each triangle (grown by the tile border) touches.
@@ -403,6 +456,10 @@ NavMeshSettings CheckedSettings(const NavMeshSettings& in) {
                    "]; using ", fixed);
         s.tileSize = fixed;
     }
+    if (s.buildThreads < 0 || s.buildThreads > 16) {
+        LogWarning("navigation: buildThreads ", s.buildThreads, " out of range [0, 16]; using 0");
+        s.buildThreads = 0;
+    }
     if (s.maxObstacles < 1 || s.maxObstacles > 4096) {
         LogWarning("navigation: maxObstacles ", s.maxObstacles, " out of range; using ",
                    d.maxObstacles);
@@ -458,18 +515,27 @@ std::unique_ptr<NavMeshData> BuildNavMeshData(const NavMeshBuildInput& input,
     }
 
     // Rasterise every column first: the layer count sizes the tile cache and mesh.
-    rcContext ctx(false);
     const auto bins = BinTriangles(g, cfg, tilesX, tilesZ);
+    std::vector<TileResult> tiles =
+        BuildAllTiles(cfg, g, bins, tilesX, WorkerCount(s.buildThreads, tilesX * tilesZ));
     std::vector<LayerData> layers;
-    for (int ty = 0; ty < tilesZ; ++ty) {
-        for (int tx = 0; tx < tilesX; ++tx) {
-            if (!BuildTileLayers(ctx, cfg, g, bins[static_cast<size_t>(tx + ty * tilesX)], tx, ty,
-                                 layers)) {
-                FreeLayers(layers);
-                error = Str("Recast failed on tile (", tx, ", ", ty, ")");
-                return nullptr;
-            }
+    int failed = -1;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        if (!tiles[i].ok && failed < 0) {
+            failed = static_cast<int>(i);
         }
+        if (tiles[i].droppedLayers > 0) {
+            LogWarning("navigation: tile (", static_cast<int>(i) % tilesX, ", ",
+                       static_cast<int>(i) / tilesX, ") has more than ", kMaxLayersPerColumn,
+                       " floors above each other; the highest ", tiles[i].droppedLayers,
+                       " are dropped");
+        }
+        layers.insert(layers.end(), tiles[i].layers.begin(), tiles[i].layers.end());
+    }
+    if (failed >= 0) {
+        FreeLayers(layers);
+        error = Str("Recast failed on tile (", failed % tilesX, ", ", failed / tilesX, ")");
+        return nullptr;
     }
     if (layers.empty()) {
         error = "no walkable floor (nothing is wide and high enough for the agent)";
