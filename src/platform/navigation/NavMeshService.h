@@ -16,6 +16,11 @@
 //
 // Without a walkable floor (or before a build) there is no mesh: the build
 // logs one line, every path is invalid and agents stay off the mesh.
+//
+// A build spreads its tiles over up to four worker threads and joins them
+// before returning; everything else runs on the caller's (main) thread.
+// Components join the service that is Current() when they are enabled.
+// Remove the service from the loop and the scene's listeners before it goes.
 #pragma once
 
 #include "platform/navigation/NavMeshBuildInput.h"
