@@ -1,0 +1,63 @@
+// A box or upright cylinder that carves a hole in the navigation mesh while
+// it is enabled with `carving` on, so paths go around it. The hole is the
+// shape grown sideways by the mesh's agent radius and reaching agentMaxClimb
+// below it, so a prop resting on the floor always cuts the floor.
+//
+// Timing: carving happens in the navigation service's physics tick. A switch
+// on or off, a destroy, or a move of more than carvingMoveThreshold metres
+// (or a turn of more than 5 degrees) since the last carve is visible to paths
+// computed after the next tick.
+// Boxes follow the object's yaw (the mesh only carves upright boxes);
+// cylinders ignore rotation. Sizes are local and follow the object's scale.
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/scene/Component.h"
+
+#include <cstdint>
+
+namespace rv {
+
+class NavMeshService;
+namespace detail {
+class ObstacleCarver;
+}
+
+enum class NavMeshObstacleShape { Box, Cylinder };
+
+class NavMeshObstacle : public Component {
+public:
+    NavMeshObstacleShape shape = NavMeshObstacleShape::Box;
+    Vec3 center{0};       // local space
+    Vec3 size{1};         // box
+    float radius = 0.5f;  // cylinder (scaled by the larger of the x and z scales)
+    float height = 1.0f;  // cylinder
+    bool carving = true;
+    float carvingMoveThreshold = 0.1f;
+
+    ~NavMeshObstacle() override;
+
+    // The hole is in the mesh now.
+    [[nodiscard]] bool isCarved() const { return carveRef_ != 0; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class NavMeshService;
+    friend class detail::ObstacleCarver;
+
+    void Leave();
+
+    NavMeshService* service_ = nullptr;
+    uint32_t carveRef_ = 0;
+    // The shape as last carved, world space.
+    NavMeshObstacleShape carvedShape_ = NavMeshObstacleShape::Box;
+    Vec3 carvedCenter_{0};
+    Vec3 carvedHalf_{0};  // box half size, or (radius, half height, radius)
+    float carvedYaw_ = 0;
+    bool loggedFull_ = false;
+    bool loggedBadShape_ = false;
+};
+
+}  // namespace rv

@@ -1,0 +1,63 @@
+// Internal to the navigation module (and its benchmark): the Detour objects
+// behind NavMeshService. Game code never includes this header.
+#pragma once
+
+#include "platform/navigation/NavMeshBuildInput.h"
+#include "platform/navigation/NavMeshSettings.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourTileCache.h>
+#include <DetourTileCacheBuilder.h>
+
+#include <memory>
+#include <string>
+
+class dtCrowd;
+
+namespace rv::detail {
+
+// Poly flag every walkable polygon carries; queries include only it.
+inline constexpr unsigned short kWalkFlag = 1;
+
+struct NavMeshDeleter {
+    void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+    void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+    void operator()(dtTileCache* p) const { dtFreeTileCache(p); }
+};
+
+// A built, tiled navigation mesh with the tile cache that carves obstacles into it.
+struct NavMeshData {
+    NavMeshData();
+    ~NavMeshData();
+    NavMeshData(const NavMeshData&) = delete;
+    NavMeshData& operator=(const NavMeshData&) = delete;
+
+    // Declared before the tile cache, which keeps pointers to them.
+    std::unique_ptr<dtTileCacheAlloc> alloc;
+    std::unique_ptr<dtTileCacheCompressor> compressor;
+    std::unique_ptr<dtTileCacheMeshProcess> meshProcess;
+    std::unique_ptr<dtNavMesh, NavMeshDeleter> navMesh;
+    std::unique_ptr<dtTileCache, NavMeshDeleter> tileCache;
+    std::unique_ptr<dtNavMeshQuery, NavMeshDeleter> query;
+    dtQueryFilter filter;
+
+    NavMeshSettings settings;  // as used for the build, after checks
+    int tilesX = 0, tilesZ = 0;
+    float tileWorldSize = 0;
+    int polygonCount = 0;
+};
+
+// Corrects settings a build cannot use, with a log line for each change.
+[[nodiscard]] NavMeshSettings CheckedSettings(const NavMeshSettings& settings);
+
+// Builds the mesh from world triangles. Returns null with `error` set when
+// nothing walkable comes out of the input.
+[[nodiscard]] std::unique_ptr<NavMeshData> BuildNavMeshData(const NavMeshBuildInput& input,
+                                                            const NavMeshSettings& settings,
+                                                            std::string& error);
+
+// Total polygons over the mesh's tiles.
+[[nodiscard]] int CountPolygons(const dtNavMesh& mesh);
+
+}  // namespace rv::detail

@@ -1,0 +1,171 @@
+#include "NavWorld.h"
+
+#include "platform/navigation/NavMesh.h"
+
+#include <gtest/gtest.h>
+
+namespace rv {
+namespace {
+
+using test::NavLog;
+using test::NavWorld;
+
+constexpr auto kComplete = NavMeshPathStatus::PathComplete;
+constexpr auto kPartial = NavMeshPathStatus::PathPartial;
+
+float Flat(const Vec3& a, const Vec3& b) {
+    return math::Distance(Vec3(a.x, 0, a.z), Vec3(b.x, 0, b.z));
+}
+
+// A floor split by a wall at x = 4 whose only door is |z| < 1.
+class NavMeshObstacleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w.Floor();
+        w.WallWithDoor(4, 1);
+        ASSERT_TRUE(w.Build());
+        ASSERT_EQ(Through(), kComplete);
+    }
+    NavMeshPathStatus Through() { return w.PathStatus(Vec3(-5, 0, 0), Vec3(8, 0, 0)); }
+    bool Floor(const Vec3& p) {
+        NavMeshHit hit;
+        return NavMesh::SamplePosition(p, hit, 0.15f);
+    }
+    NavMeshObstacle* DoorBlock() {
+        return w.BoxObstacle("block", Vec3(4, 0.5f, 0), Vec3(0.4f, 1, 2.2f));
+    }
+
+    NavWorld w;
+};
+
+TEST_F(NavMeshObstacleTest, BlocksWhileEnabledFromTheNextTick) {
+    NavMeshObstacle* block = DoorBlock();
+    EXPECT_EQ(Through(), kComplete);  // not carved before the tick
+    EXPECT_FALSE(block->isCarved());
+    w.Tick();
+    EXPECT_TRUE(block->isCarved());
+    EXPECT_EQ(Through(), kPartial);
+
+    block->SetEnabled(false);
+    EXPECT_EQ(Through(), kPartial);
+    w.Tick();
+    EXPECT_FALSE(block->isCarved());
+    EXPECT_EQ(Through(), kComplete);
+
+    block->SetEnabled(true);
+    w.Tick();
+    EXPECT_EQ(Through(), kPartial);
+    block->carving = false;
+    w.Tick();
+    EXPECT_EQ(Through(), kComplete);
+    block->carving = true;
+    w.Tick();
+    EXPECT_EQ(Through(), kPartial);
+
+    w.scene.Destroy(block->gameObject());
+    w.Tick(2);  // destroyed at the end of the first frame, carved out on the next tick
+    EXPECT_EQ(Through(), kComplete);
+}
+
+TEST_F(NavMeshObstacleTest, MovingObstaclesCarveAgainPastTheirThreshold) {
+    NavMeshObstacle* block = w.BoxObstacle("block", Vec3(-5, 0.5f, 6), Vec3(0.4f, 1, 2.2f));
+    block->carvingMoveThreshold = 2.0f;
+    w.Tick();
+    EXPECT_EQ(Through(), kComplete);
+
+    block->transform()->SetPosition(Vec3(4, 0.5f, 0));
+    w.Tick();
+    EXPECT_EQ(Through(), kPartial);
+
+    // 1.5 m would open half the door, but it is under the threshold: the hole stays.
+    block->transform()->SetPosition(Vec3(4, 0.5f, 1.5f));
+    w.Tick();
+    EXPECT_EQ(Through(), kPartial);
+    block->transform()->SetPosition(Vec3(4, 0.5f, 2.5f));
+    w.Tick();
+    EXPECT_EQ(Through(), kComplete);
+}
+
+TEST_F(NavMeshObstacleTest, StaleOnlyWhenTheRouteChangedUnderTheAgent) {
+    NavMeshAgent* crossing = w.Agent("crossing", Vec3(-5, 0, 0));
+    NavMeshAgent* nearby = w.Agent("nearby", Vec3(1, 0, 5));  // shares a rebuilt tile, not the door
+    ASSERT_TRUE(crossing->SetDestination(Vec3(8, 0, 0)));
+    ASSERT_TRUE(nearby->SetDestination(Vec3(3, 0, 8)));
+    w.Tick(5);
+    EXPECT_FALSE(crossing->isPathStale());
+
+    DoorBlock();
+    w.Tick();
+    EXPECT_TRUE(crossing->isPathStale());
+    EXPECT_EQ(crossing->pathStatus(), kPartial);
+    EXPECT_TRUE(crossing->hasPath());
+    EXPECT_FALSE(nearby->isPathStale());
+    EXPECT_EQ(nearby->pathStatus(), kComplete);
+    w.Tick(5);
+    EXPECT_TRUE(crossing->isPathStale());  // until a new destination
+    EXPECT_TRUE(crossing->SetDestination(Vec3(8, 0, 0)));
+    EXPECT_FALSE(crossing->isPathStale());
+
+    // Freeing the door rebuilds the tiles under the waiting agent: its route changes again.
+    w.scene.Destroy(w.scene.Find("block"));
+    w.Tick(2);
+    EXPECT_EQ(crossing->pathStatus(), kComplete);
+    EXPECT_TRUE(crossing->isPathStale());
+    EXPECT_FALSE(nearby->isPathStale());
+    for (int i = 0; i < 600 && Flat(crossing->transform()->position(), Vec3(8, 0, 0)) > 0.2f; ++i) {
+        w.Tick();
+    }
+    EXPECT_LT(Flat(crossing->transform()->position(), Vec3(8, 0, 0)), 0.2f);
+    EXPECT_LT(Flat(nearby->transform()->position(), Vec3(3, 0, 8)), 0.2f);
+}
+
+TEST_F(NavMeshObstacleTest, AgentCoveredByAnObstacleStepsToItsEdge) {
+    NavMeshAgent* agent = w.Agent("idle", Vec3(-5, 0, -5));
+    w.BoxObstacle("crate", Vec3(-5, 0.5f, -5), Vec3(1, 1, 1));
+    w.Tick();
+    EXPECT_TRUE(agent->isOnNavMesh());
+    EXPECT_GT(Flat(agent->nextPosition(), Vec3(-5, 0, -5)), 0.7f);
+    EXPECT_TRUE(agent->SetDestination(Vec3(-8, 0, -8)));
+}
+
+TEST_F(NavMeshObstacleTest, ShapesCarveWhereTheyAre) {
+    NavMeshObstacle* post = w.scene.CreateObject("post")->AddComponent<NavMeshObstacle>();
+    post->shape = NavMeshObstacleShape::Cylinder;
+    post->radius = 1;
+    post->transform()->SetPosition(Vec3(-5, 0.5f, -5));
+
+    NavMeshObstacle* beam = w.BoxObstacle("beam", Vec3(-5, 0.5f, 5), Vec3(6, 1, 0.4f));
+    beam->transform()->SetEulerAngles(Vec3(0, 45, 0));
+    w.Tick();
+
+    EXPECT_FALSE(Floor(Vec3(-5, 0.1f, -5)));
+    EXPECT_FALSE(Floor(Vec3(-5 + 0.9f, 0.1f, -5 - 0.9f)));
+    EXPECT_TRUE(Floor(Vec3(-5 + 2.2f, 0.1f, -5)));
+
+    const Transform* t = beam->transform();
+    EXPECT_FALSE(Floor(t->position() + t->TransformDirection(Vec3(2.5f, 0, 0)) - Vec3(0, 0.4f, 0)));
+    EXPECT_TRUE(Floor(t->position() + t->TransformDirection(Vec3(0, 0, 2.0f)) - Vec3(0, 0.4f, 0)));
+}
+
+TEST(NavMeshObstacleLimits, ObstaclesBeyondTheLimitDoNotCarveAndSayWhy) {
+    NavLog log;
+    NavMeshSettings settings;
+    settings.maxObstacles = 2;
+    NavWorld w(settings);
+    w.Floor();
+    ASSERT_TRUE(w.Build());
+    NavMeshObstacle* a = w.BoxObstacle("a", Vec3(-5, 0.5f, 0), Vec3(1, 1, 1));
+    NavMeshObstacle* b = w.BoxObstacle("b", Vec3(0, 0.5f, 0), Vec3(1, 1, 1));
+    NavMeshObstacle* c = w.BoxObstacle("c", Vec3(5, 0.5f, 0), Vec3(1, 1, 1));
+    w.Tick(3);
+    EXPECT_TRUE(a->isCarved());
+    EXPECT_TRUE(b->isCarved());
+    EXPECT_FALSE(c->isCarved());
+    EXPECT_EQ(log.Count("cannot carve"), 1);
+    a->SetEnabled(false);
+    w.Tick();
+    EXPECT_TRUE(c->isCarved());
+}
+
+}  // namespace
+}  // namespace rv
