@@ -4,6 +4,8 @@
 #include "platform/app/Application.h"
 #include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
+#include "platform/navigation/NavMeshService.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/core/Random.h"
 #include "platform/input/Screen.h"
 #include "platform/storage/DataFolder.h"
@@ -26,8 +28,11 @@ Game::Game(RunOptions options) : options_(std::move(options)), loop_(scene_) {}
 Game::~Game() {
     // The scene's components may still talk to the services while they go.
     scene_.Clear();
-    if (audio_) {
-        loop_.RemoveService(audio_.get());
+    for (EngineService* s : services_) {
+        loop_.RemoveService(s);
+    }
+    if (nav_) {
+        scene_.RemoveListener(nav_.get());
     }
     SetPrefs(nullptr);
 }
@@ -61,9 +66,16 @@ bool Game::Init(std::string& error) {
     settings.language = options_.language;
     settings.urlOpener = options_.headless ? "log" : "system";
     app_ = std::make_unique<Application>(settings);
+    // Services run in this order each phase: interface, navigation, audio.
+    ui_ = std::make_unique<UiSystem>();
+    nav_ = std::make_unique<NavMeshService>();
     audio_ = std::make_unique<AudioService>(
         OpenAudioDevice(options_.headless ? AudioBackend::Null : AudioBackend::Sdl));
-    loop_.AddService(audio_.get());
+    services_ = {ui_.get(), nav_.get(), audio_.get()};
+    for (EngineService* s : services_) {
+        loop_.AddService(s);
+    }
+    scene_.AddListener(nav_.get());
 
     if (!Balls::LoadShared(error) || !Maps::LoadShared(error)) {
         return false;

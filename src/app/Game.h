@@ -11,12 +11,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace rv {
 
 class PreferenceStore;
 class Application;
 class AudioService;
+class NavMeshService;
+class UiSystem;
 
 class Game {
 public:
@@ -46,7 +49,10 @@ private:
     FrameLoop loop_;
     std::unique_ptr<PreferenceStore> store_;
     std::unique_ptr<Application> app_;
+    std::unique_ptr<UiSystem> ui_;
+    std::unique_ptr<NavMeshService> nav_;
     std::unique_ptr<AudioService> audio_;
+    std::vector<EngineService*> services_;
 };
 
 }  // namespace rv
