@@ -237,4 +237,67 @@ void BuildDemoScene(Scene& scene) {
     scene.CreateObject("Hud")->AddComponent<DemoHud>();
 }
 
+void BuildArena(Scene& scene, int humanoids, int balls) {
+    RenderSettings::Current() = RenderSettings{};
+    GameObject* camObj = scene.CreateObject("Main Camera");
+    camObj->SetTag("MainCamera");
+    camObj->transform()->SetPosition({0, 22, -16});
+    camObj->transform()->LookAt({0, 0, 1});
+    camObj->AddComponent<Camera>()->fieldOfView = 70;
+    GameObject* sun = scene.CreateObject("Sun");
+    sun->transform()->SetEulerAngles({50, -120, 0});
+    sun->AddComponent<Light>();
+
+    auto floorMat = std::make_shared<Material>("Floor", Color{0.4f, 0.6f, 0.35f, 1});
+    Solid(scene, "Floor", {0, 0, 0}, mesh::Plane(30, 30, 2), floorMat);
+    auto wallMat = std::make_shared<Material>("Wall", Color{0.8f, 0.8f, 0.75f, 1});
+    const MeshPtr wall = mesh::Box({30, 2, 0.5f});
+    for (int i = 0; i < 4; ++i) {
+        GameObject* w = Solid(scene, "Wall", {0, 1, 0}, wall, wallMat, {0, 90.0f * i, 0});
+        w->transform()->Translate({0, 0, 15}, false);
+    }
+
+    const Color skins[] = {
+        {0.95f, 0.75f, 0.6f, 1}, {0.75f, 0.52f, 0.38f, 1}, {0.45f, 0.3f, 0.2f, 1}};
+    const Color shirts[] = {{0.85f, 0.2f, 0.25f, 1},
+                            {0.2f, 0.45f, 0.85f, 1},
+                            {0.95f, 0.8f, 0.2f, 1},
+                            {0.3f, 0.75f, 0.35f, 1}};
+    const Color pants[] = {{0.2f, 0.25f, 0.4f, 1}, {0.3f, 0.3f, 0.3f, 1}};
+    std::vector<MaterialPtr> skinMats, shirtMats, pantsMats;
+    for (const Color& c : skins) {
+        skinMats.push_back(std::make_shared<Material>("Skin", c));
+    }
+    for (const Color& c : shirts) {
+        shirtMats.push_back(std::make_shared<Material>("Shirt", c));
+    }
+    for (const Color& c : pants) {
+        pantsMats.push_back(std::make_shared<Material>("Pants", c));
+    }
+    auto shoes = std::make_shared<Material>("Shoes", Color{0.1f, 0.1f, 0.1f, 1});
+    for (int i = 0; i < humanoids; ++i) {
+        const HumanoidLook look{skinMats[static_cast<size_t>(i) % skinMats.size()],
+                                shirtMats[static_cast<size_t>(i) % shirtMats.size()],
+                                pantsMats[static_cast<size_t>(i) % pantsMats.size()], shoes};
+        GameObject* h = BuildHumanoid(scene, "Enemy" + std::to_string(i), look);
+        const float a =
+            static_cast<float>(i) / static_cast<float>(std::max(humanoids, 1)) * 2 * math::kPi;
+        h->transform()->SetPosition({std::cos(a) * 8, 0, std::sin(a) * 8});
+        h->transform()->SetEulerAngles({0, -a * math::kRad2Deg - 90, 0});
+    }
+    const MeshPtr ball = mesh::Sphere(0.3f, 20, 14);
+    std::vector<MaterialPtr> ballMats;
+    for (const Color& c :
+         {Color{0.9f, 0.15f, 0.12f, 1}, Color{0.15f, 0.35f, 0.9f, 1}, Color{1.0f, 0.8f, 0.1f, 1}}) {
+        ballMats.push_back(std::make_shared<Material>("Ball", c));
+    }
+    for (int i = 0; i < balls; ++i) {
+        const float x = static_cast<float>(i % 6) * 2.0f - 5.0f;
+        const float z = static_cast<float>(i / 6) * 2.0f - 4.0f;
+        Solid(scene, "Ball", {x, 0.3f, z}, ball, ballMats[static_cast<size_t>(i) % ballMats.size()])
+            ->SetTag("Bola");
+    }
+    scene.CreateObject("Hud")->AddComponent<DemoHud>();
+}
+
 }  // namespace rv

@@ -27,4 +27,9 @@ GameObject* BuildHumanoid(Scene& scene, const std::string& name, const HumanoidL
 // The demo scene; sets RenderSettings (fog, ambient) too.
 void BuildDemoScene(Scene& scene);
 
+// A large arena for batching checks and benchmarks: `humanoids` figures in
+// a few shared looks, `balls` balls, floor, walls, sun, an overhead camera
+// that sees it all, and the HUD strip.
+void BuildArena(Scene& scene, int humanoids = 12, int balls = 30);
+
 }  // namespace rv

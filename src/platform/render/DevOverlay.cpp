@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
 #include <imgui.h>
 
 namespace rv {
@@ -79,6 +80,10 @@ void DevOverlay::NewFrame() {
 void DevOverlay::Render() {
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // ImGui's GL back-end asks for desktop-only state (polygon mode) even on
+    // ES; those harmless errors must not be reported as ours.
+    while (glGetError() != GL_NO_ERROR) {
+    }
 }
 
 bool DevOverlay::WantsInput() const {

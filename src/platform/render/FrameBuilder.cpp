@@ -75,6 +75,18 @@ int CountDrawCalls(const FrameData& frame) {
     return static_cast<int>(n);
 }
 
+void FrameBuilder::FrameStart() {
+    for (MeshRenderer* r : MeshRenderer::All()) {
+        r->history_.Rebase(r->transform()->localToWorldMatrix());
+    }
+    for (SpriteRenderer* s : SpriteRenderer::All()) {
+        s->history_.Rebase(s->transform()->localToWorldMatrix());
+    }
+    for (Camera* c : Camera::All()) {
+        c->history_.Rebase(c->transform()->localToWorldMatrix());
+    }
+}
+
 void FrameBuilder::RecordTick() {
     for (MeshRenderer* r : MeshRenderer::All()) {
         r->history_.Record(r->transform()->localToWorldMatrix());

@@ -30,6 +30,8 @@ struct BuildStats {
 
 class FrameBuilder {
 public:
+    // Restarts pose histories of things moved since the last tick (frame start).
+    void FrameStart();
     // Stores the current poses as the latest physics tick.
     void RecordTick();
     // Every enabled camera, in depth order; sets the visibility flags.

@@ -883,6 +883,7 @@ bool GlBackend::Read(const RenderTarget* target, int width, int height, Image& o
         LogError("render: cannot read a ", width, "x", height, " picture");
         return false;
     }
+    CheckErrors("the frame before a read-back");
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

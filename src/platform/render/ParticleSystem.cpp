@@ -51,14 +51,15 @@ void ParticleSystem::Update() {
 void ParticleSystem::Play() {
     playing_ = true;
     emitting_ = true;
+    burstPending_ = true;
     cycleTime_ = 0;
     emitCarry_ = 0;
-    Emit(burstCount);
 }
 
 void ParticleSystem::Stop() {
     playing_ = false;
     emitting_ = false;
+    burstPending_ = false;
 }
 
 void ParticleSystem::Clear() {
@@ -129,6 +130,10 @@ void ParticleSystem::Simulate(float dt) {
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 
+    if (burstPending_) {
+        burstPending_ = false;
+        Emit(burstCount);
+    }
     // Emission over the cycle, and the cycle's end.
     if (emitting_) {
         const float cycle = std::max(duration, 1e-3f);

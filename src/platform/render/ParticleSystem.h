@@ -10,6 +10,8 @@
 // isPlaying(): true from Play() until Stop(), or, without looping, until the
 // cycle has ended and its last particle has died. Particles alive at Stop()
 // live out their lives unless Clear() is called.
+// Play() starts a cycle; its burst comes out on the next simulation step, so
+// settings made right after adding or switching on the system still apply.
 #pragma once
 
 #include "platform/core/Math.h"
@@ -98,6 +100,7 @@ private:
     std::vector<Particle> particles_;
     bool playing_ = false;
     bool emitting_ = false;
+    bool burstPending_ = false;
     float cycleTime_ = 0;
     float emitCarry_ = 0;
     uint32_t rng_;

@@ -27,6 +27,12 @@ Trs Decompose(const Mat4& m) {
 }
 }  // namespace
 
+void PoseHistory::Rebase(const Mat4& pose) {
+    if (count_ > 0 && pose != last_) {
+        previous_ = last_ = pose;
+    }
+}
+
 void PoseHistory::Record(const Mat4& pose) {
     previous_ = count_ == 0 ? pose : last_;
     last_ = pose;

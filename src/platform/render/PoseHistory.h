@@ -5,6 +5,8 @@
 //     (smooth motion for whatever moves on the physics tick);
 //   - a pose changed since the last tick (moved by frame-tick code), or one
 //     with no tick history yet, is drawn as it is now;
+//   - a move made outside the physics ticks is never blended: at the start
+//     of each frame the history restarts from wherever frame code put it;
 //   - a jump longer than kTeleportDistance in one tick is drawn as it is now,
 //     so a placed or respawned object never slides across the screen.
 #pragma once
@@ -17,6 +19,9 @@ class PoseHistory {
 public:
     static constexpr float kTeleportDistance = 4.0f;  // metres in one tick
 
+    // At the start of a frame, before its ticks.
+    void Rebase(const Mat4& pose);
+    // After each physics tick.
     void Record(const Mat4& pose);
     void Reset() { count_ = 0; }
     [[nodiscard]] Mat4 Blend(const Mat4& now, float interpolation) const;

@@ -70,6 +70,7 @@ void RenderSystem::BeginFrame() {
     frameStart_ = Clock::now();
     lastTickEnd_ = frameStart_;
     ticksThisFrame_ = 0;
+    builder_.FrameStart();
 }
 
 void RenderSystem::PhysicsStep(float) {
@@ -89,10 +90,10 @@ void RenderSystem::Render(float interpolation) {
         backend_->Draw(frame_);
     }
     const Clock::time_point t2 = Clock::now();
-    FinishCaptures();
     if (drawable) {
         DrawOverlay();
     }
+    FinishCaptures();
     if (window_ && backend_->hasGpu() && drawable) {
         window_->Present();
     }

@@ -74,8 +74,8 @@ public:
     void SetUiDrawList(const UiDrawList* list) { ui_ = list; }
     [[nodiscard]] const UiDrawList* uiDrawList() const { return ui_; }
 
-    // Reads the screen once the next frame is drawn (interface included,
-    // developer overlay not) and hands the pixels over; headless runs hand
+    // Reads the screen once the next frame is drawn (interface and any
+    // ImGui panels included) and hands the pixels over; headless runs hand
     // an empty image.
     void RequestScreenCapture(std::function<void(const Image&)> done);
     // Same, writing a PNG file; the result is logged.
