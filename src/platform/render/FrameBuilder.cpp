@@ -119,6 +119,10 @@ void FrameBuilder::Prepare(float interpolation, bool blendPoses, bool writeFlags
             continue;
         }
         const Mat4& now = r->transform()->localToWorldMatrix();
+        if (!math::IsFinite(Vec3(now[3])) || !math::IsFinite(Vec3(now[0])) ||
+            !math::IsFinite(Vec3(now[1])) || !math::IsFinite(Vec3(now[2]))) {
+            continue;  // a broken pose is neither drawn nor visible
+        }
         const Mat4 model = blendPoses ? r->history_.Blend(now, interpolation) : now;
         if (writeFlags) {
             r->drawn_ = model;
@@ -204,12 +208,14 @@ void FrameBuilder::BuildSingle(FrameData& frame, const Camera& camera) {
 }
 
 void FrameBuilder::EmitBatches(FrameData& frame, const std::vector<Entry>& entries,
-                               std::vector<DrawBatch>& out) {
+                               std::vector<DrawBatch>& out, bool ownPass) {
     for (const Entry& e : entries) {
         Item& item = items_[e.item];
         const uint32_t index = static_cast<uint32_t>(frame.instances.size());
         frame.instances.push_back(item.instance);
-        item.passInstance = index;
+        if (ownPass) {
+            item.passInstance = index;
+        }
         const SubMesh sub = e.mesh->subMesh(e.subMesh);
         if (!out.empty() && SameBatch(out.back(), e.material, e.mesh, sub) &&
             out.back().firstInstance + out.back().instanceCount == index) {
@@ -271,8 +277,8 @@ void FrameBuilder::BuildPass(FrameData& frame, const Camera& camera, const Mat4&
     });
     std::stable_sort(blended_.begin(), blended_.end(),
                      [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
-    EmitBatches(frame, opaque_, pass.opaque);
-    EmitBatches(frame, blended_, pass.blended);
+    EmitBatches(frame, opaque_, pass.opaque, true);
+    EmitBatches(frame, blended_, pass.blended, true);
     stats_.batches += static_cast<int>(pass.opaque.size() + pass.blended.size());
 
     BuildShadow(frame, pass, camera, camera.aspect());
@@ -349,15 +355,7 @@ void FrameBuilder::BuildShadow(FrameData& frame, CameraPass& pass, const Camera&
         }
         return a.subMesh < b.subMesh;
     });
-    // Shadow instances do not count as the pass's own: keep outline indices.
-    std::vector<uint32_t> keep(items_.size());
-    for (size_t i = 0; i < items_.size(); ++i) {
-        keep[i] = items_[i].passInstance;
-    }
-    EmitBatches(frame, opaque_, pass.shadow.batches);
-    for (size_t i = 0; i < items_.size(); ++i) {
-        items_[i].passInstance = keep[i];
-    }
+    EmitBatches(frame, opaque_, pass.shadow.batches, false);
     stats_.shadowBatches += static_cast<int>(pass.shadow.batches.size());
 }
 

@@ -77,8 +77,10 @@ private:
     void BuildQuads(FrameData& frame, CameraPass& pass, const Frustum& frustum,
                     const Mat4& cameraPose, bool writeFlags);
     [[nodiscard]] bool MeshUsable(const Mesh& mesh);
+    // Writes instances in entry order and merges neighbours into batches;
+    // `ownPass` records each item's instance for the pass's outlines.
     void EmitBatches(FrameData& frame, const std::vector<Entry>& entries,
-                     std::vector<DrawBatch>& out);
+                     std::vector<DrawBatch>& out, bool ownPass);
 
     std::vector<Item> items_;
     std::vector<Entry> opaque_;

@@ -135,7 +135,8 @@ private:
     std::unordered_map<const UiTexture*, GpuTexture> uiTextures_;
     std::unordered_map<uint64_t, GpuTarget> targets_;
 
-    // Per-pass state while drawing.
+    // Per-frame and per-pass state while drawing.
+    float sunShadowStrength_ = 0;
     Program* bound_ = nullptr;
     const Material* boundMaterial_ = nullptr;
     bool passUniformsSet_[3] = {};
@@ -617,7 +618,7 @@ void GlBackend::SetMaterialUniforms(Program& p, const Material& m, const CameraP
     p.Set("uWaveHeight", m.kind == MaterialKind::Water ? m.waveHeight : 0.0f);
     p.Set("uWaveSpeed", m.waveSpeed);
     const bool shadowed = shadowsOk_ && pass.shadow.enabled && m.receiveShadows;
-    p.Set("uShadowStrength", shadowed ? 1.0f : 0.0f);
+    p.Set("uShadowStrength", shadowed ? sunShadowStrength_ : 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureOf(m.mainTexture.get()));
 }
@@ -805,6 +806,7 @@ void GlBackend::BeginPassState() {
 
 void GlBackend::Draw(const FrameData& frame) {
     ++frameNo_;
+    sunShadowStrength_ = frame.sun.present ? frame.sun.shadowStrength : 0.0f;
     glFrontFace(GL_CW);  // our meshes wind clockwise seen from outside
     Stream(GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, frame.instances.data(),
            frame.instances.size() * sizeof(InstanceData));

@@ -18,6 +18,10 @@ struct Shape {
     float volume;  // expected enclosed volume, 0 to skip
 };
 
+void PrintTo(const Shape& s, std::ostream* os) {
+    *os << s.name;
+}
+
 std::vector<Shape> Shapes() {
     const float pi = math::kPi;
     return {

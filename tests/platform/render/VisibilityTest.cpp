@@ -3,6 +3,8 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 
+#include <cmath>
+
 namespace rv {
 namespace {
 
@@ -119,6 +121,13 @@ TEST_F(VisibilityTest, SpritesAndParticlesGetFlagsToo) {
     sparks->Play();
     Frame();
     EXPECT_TRUE(sparks->isVisible());
+}
+
+TEST_F(VisibilityTest, ABrokenPoseIsNeverVisible) {
+    MeshRenderer* ball = MakeBall({0, 0, 10});
+    ball->transform()->SetPosition({std::nanf(""), 0, 10});
+    Frame();
+    EXPECT_FALSE(ball->isVisible());
 }
 
 TEST_F(VisibilityTest, TheSameWalkRunsWithoutAGpu) {
