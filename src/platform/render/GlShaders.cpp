@@ -123,8 +123,8 @@ void main() {
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 toEye = normalize(uCameraPos - vWorld);
     vec3 halfway = normalize(toSun + toEye);
-    float spec = diffuse > 0.0 ? pow(max(dot(n, halfway), 0.0), uShininess) * uSpecular : 0.0;
-    color = base.rgb * (ambient + uSunColor * diffuse * light) + uSunColor * spec * light;
+    float highlight = diffuse > 0.0 ? pow(max(dot(n, halfway), 0.0), uShininess) * uSpecular : 0.0;
+    color = base.rgb * (ambient + uSunColor * diffuse * light) + uSunColor * highlight * light;
 #endif
     color += uEmission.rgb;
     float dist = length(uCameraPos - vWorld);
