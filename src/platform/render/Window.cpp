@@ -1,0 +1,459 @@
+#include "platform/render/Window.h"
+
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/input/Screen.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+namespace rv {
+namespace {
+
+Key KeyOf(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) {
+        return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+    }
+    if (k >= SDLK_0 && k <= SDLK_9) {
+        return static_cast<Key>(static_cast<int>(Key::Alpha0) + (k - SDLK_0));
+    }
+    if (k >= SDLK_F1 && k <= SDLK_F12) {
+        return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
+    }
+    switch (k) {
+        case SDLK_END:
+            return Key::End;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return Key::Escape;  // the phone's back button
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_EQUALS:
+            return Key::Equals;
+        case SDLK_MINUS:
+            return Key::Minus;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        default:
+            return Key::Unknown;
+    }
+}
+
+// SDL numbers buttons 1 left, 2 middle, 3 right; the game reads 0 left, 1 right, 2 middle.
+int ButtonOf(uint8_t sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return sdlButton;
+    }
+}
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+struct ContextTry {
+    bool es;
+    int samples;
+};
+
+}  // namespace
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool es = false;
+    bool sdlStarted = false;
+    bool pauseOnFocusLoss = true;
+    bool minimised = false;
+    bool focused = true;
+    int nextId = 1;
+    std::vector<std::pair<int, std::function<void(bool)>>> pauseListeners;
+    std::vector<std::pair<int, std::function<bool(const void*)>>> hooks;
+    std::map<SDL_FingerID, int> fingers;  // SDL's finger ids to small game ids
+
+    int FingerId(SDL_FingerID id, bool create) {
+        auto found = fingers.find(id);
+        if (found != fingers.end()) {
+            return found->second;
+        }
+        if (!create) {
+            return -1;
+        }
+        // The lowest id no finger holds, so the first finger down is 0.
+        int next = 0;
+        while (std::any_of(fingers.begin(), fingers.end(),
+                           [&](const auto& f) { return f.second == next; })) {
+            ++next;
+        }
+        fingers[id] = next;
+        return next;
+    }
+};
+
+Window::Window() : impl_(std::make_unique<Impl>()) {}
+
+Window::~Window() {
+    Close();
+}
+
+bool Window::isOpen() const {
+    return impl_->window && impl_->context;
+}
+
+bool Window::Open(const WindowOptions& options) {
+    Close();
+    error_.clear();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error_ = Str("cannot start SDL video: ", SDL_GetError());
+        if (!HasDisplay()) {
+            error_ +=
+                "; no display found (neither DISPLAY nor WAYLAND_DISPLAY is set): run with "
+                "--headless, or under xvfb-run";
+        }
+        LogError("window: ", error_);
+        return false;
+    }
+    impl_->sdlStarted = true;
+    impl_->pauseOnFocusLoss = options.pauseOnFocusLoss;
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse is the mouse
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // touches also move the pointer; skipped below
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    flags |= options.resizable ? SDL_WINDOW_RESIZABLE : 0;
+    flags |= options.highDpi ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : 0;
+    flags |= options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    const int w = std::max(options.width, 1), h = std::max(options.height, 1);
+
+    std::vector<ContextTry> tries;
+    for (bool es : {true, false}) {
+        if (options.msaaSamples > 0) {
+            tries.push_back({es, options.msaaSamples});
+        }
+        tries.push_back({es, 0});
+    }
+    std::string failures;
+    for (const ContextTry& t : tries) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            t.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t.es ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, t.samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, t.samples);
+        const std::string what = Str(t.es ? "OpenGL ES 3.0" : "OpenGL 3.3 core",
+                                     t.samples > 0 ? Str(" with ", t.samples, "x MSAA") : "");
+        impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                         SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!impl_->window) {
+            failures += Str("; window for ", what, ": ", SDL_GetError());
+            continue;
+        }
+        impl_->context = SDL_GL_CreateContext(impl_->window);
+        if (impl_->context) {
+            impl_->es = t.es;
+            contextName_ = what;
+            break;
+        }
+        failures += Str("; ", what, ": ", SDL_GetError());
+        SDL_DestroyWindow(impl_->window);
+        impl_->window = nullptr;
+    }
+    if (!isOpen()) {
+        error_ = Str("cannot create a ", w, "x", h,
+                     " window with an OpenGL ES 3.0 or OpenGL 3.3 core context", failures);
+        if (!HasDisplay()) {
+            error_ += "; no display found: run with --headless";
+        }
+        LogError("window: ", error_);
+        Close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
+        LogWarning("window: no vertical sync (", SDL_GetError(), ")");
+    }
+    quit_ = false;
+    paused_ = false;
+    UpdateScreen();
+    Log("window: ", drawableWidth(), "x", drawableHeight(), " pixels, ", contextName_);
+    return true;
+}
+
+void Window::Close() {
+    if (impl_->context) {
+        SDL_GL_DeleteContext(impl_->context);
+        impl_->context = nullptr;
+    }
+    if (impl_->window) {
+        SDL_DestroyWindow(impl_->window);
+        impl_->window = nullptr;
+    }
+    if (impl_->sdlStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        impl_->sdlStarted = false;
+    }
+    impl_->fingers.clear();
+}
+
+void Window::UpdateScreen() {
+    if (!impl_->window) {
+        return;
+    }
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(impl_->window, &ww, &wh);
+    SDL_GL_GetDrawableSize(impl_->window, &dw, &dh);
+    const float scale = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
+    float ddpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || ddpi <= 0) {
+        ddpi = 96.0f;  // what desktops assume when they do not say
+    }
+    Screen::Set(dw, dh, ddpi * scale);
+}
+
+int Window::drawableWidth() const {
+    int w = 0, h = 0;
+    if (impl_->window) {
+        SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    }
+    return w;
+}
+
+int Window::drawableHeight() const {
+    int w = 0, h = 0;
+    if (impl_->window) {
+        SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    }
+    return h;
+}
+
+void Window::BeginFrame() {
+    PollEvents();
+}
+
+void Window::PollEvents() {
+    if (!impl_->window) {
+        Input::BeginFrame();
+        return;
+    }
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(impl_->window, &ww, &wh);
+    const float sx = static_cast<float>(Screen::Width()) / static_cast<float>(std::max(ww, 1));
+    const float sy = static_cast<float>(Screen::Height()) / static_cast<float>(std::max(wh, 1));
+    // Window units, origin top-left, to drawable pixels, origin bottom-left.
+    auto toPixels = [&](int x, int y) {
+        return Vec2(static_cast<float>(x) * sx, static_cast<float>(wh - y) * sy);
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        bool taken = false;
+        for (auto& [id, hook] : impl_->hooks) {
+            taken = hook(&e) || taken;
+        }
+        switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                SetPaused(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                SetPaused(false);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                        UpdateScreen();
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        impl_->minimised = true;
+                        SetPaused(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        impl_->minimised = false;
+                        UpdateScreen();
+                        SetPaused(impl_->pauseOnFocusLoss && !impl_->focused);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        impl_->focused = false;
+                        if (impl_->pauseOnFocusLoss) {
+                            SetPaused(true);
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        impl_->focused = true;
+                        SetPaused(impl_->minimised);
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        quit_ = true;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (!taken && e.key.repeat == 0) {
+                    const Key k = KeyOf(e.key.keysym.sym);
+                    if (k != Key::Unknown) {
+                        Input::QueueKey(k, e.type == SDL_KEYDOWN);
+                    }
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (!taken && e.motion.which != SDL_TOUCH_MOUSEID) {
+                    Input::QueuePointer(toPixels(e.motion.x, e.motion.y));
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (!taken && e.button.which != SDL_TOUCH_MOUSEID) {
+                    Input::QueuePointer(toPixels(e.button.x, e.button.y));
+                    Input::QueueMouseButton(ButtonOf(e.button.button),
+                                            e.type == SDL_MOUSEBUTTONDOWN);
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Finger positions are 0..1 over the window, origin top-left.
+                const Vec2 p(e.tfinger.x * static_cast<float>(Screen::Width()),
+                             (1.0f - e.tfinger.y) * static_cast<float>(Screen::Height()));
+                const int id = impl_->FingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+                if (id < 0 || taken) {
+                    break;
+                }
+                const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                                         : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                                  : TouchPhase::Moved;
+                Input::QueueTouch(id, phase, p);
+                if (e.type == SDL_FINGERUP) {
+                    impl_->fingers.erase(e.tfinger.fingerId);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    Input::BeginFrame();
+}
+
+int Window::AddPauseListener(std::function<void(bool)> onPause) {
+    const int id = impl_->nextId++;
+    impl_->pauseListeners.emplace_back(id, std::move(onPause));
+    return id;
+}
+
+void Window::RemovePauseListener(int id) {
+    std::erase_if(impl_->pauseListeners, [id](const auto& p) { return p.first == id; });
+}
+
+void Window::SetPaused(bool paused) {
+    if (paused == paused_) {
+        return;
+    }
+    paused_ = paused;
+    Log("window: ", paused ? "paused (in the background)" : "resumed");
+    const auto listeners = impl_->pauseListeners;  // a listener may remove itself
+    for (const auto& [id, fn] : listeners) {
+        fn(paused);
+    }
+}
+
+void Window::SetFullscreen(bool on) {
+    if (impl_->window &&
+        SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        LogWarning("window: cannot switch full screen ", on ? "on" : "off", ": ", SDL_GetError());
+    }
+    UpdateScreen();
+}
+
+bool Window::fullscreen() const {
+    return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void Window::SetSize(int width, int height) {
+    if (impl_->window) {
+        SDL_SetWindowSize(impl_->window, std::max(width, 1), std::max(height, 1));
+        UpdateScreen();
+    }
+}
+
+void Window::SetTitle(const std::string& title) {
+    if (impl_->window) {
+        SDL_SetWindowTitle(impl_->window, title.c_str());
+    }
+}
+
+bool Window::gles() const {
+    return impl_->es;
+}
+
+void Window::MakeCurrent() {
+    if (isOpen()) {
+        SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    }
+}
+
+void Window::Present() {
+    if (impl_->window) {
+        SDL_GL_SwapWindow(impl_->window);
+    }
+}
+
+void* Window::nativeWindow() const {
+    return impl_->window;
+}
+
+void* Window::nativeContext() const {
+    return impl_->context;
+}
+
+int Window::AddEventHook(std::function<bool(const void*)> hook) {
+    const int id = impl_->nextId++;
+    impl_->hooks.emplace_back(id, std::move(hook));
+    return id;
+}
+
+void Window::RemoveEventHook(int id) {
+    std::erase_if(impl_->hooks, [id](const auto& h) { return h.first == id; });
+}
+
+}  // namespace rv

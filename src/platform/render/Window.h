@@ -1,0 +1,92 @@
+// The game's window on SDL2 with its OpenGL ES 3.0 context (desktop GL 3.3
+// core when ES is not offered), and the input back-end: each BeginFrame it
+// polls the window's events, queues mouse, touch and keys into Input (y
+// flipped so the origin is bottom-left, in drawable pixels), then starts
+// Input's frame. Screen::Set follows the drawable size (high-DPI aware).
+// Losing focus or being minimised pauses, like a phone app sent to the
+// background; coming back resumes. Register it as the first service.
+#pragma once
+
+#include "platform/time/FrameLoop.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace rv {
+
+struct WindowOptions {
+    std::string title = "Raravedu";
+    int width = 540;  // window units (pixels unless the desktop scales)
+    int height = 960;
+    bool resizable = true;
+    bool fullscreen = false;
+    bool highDpi = true;
+    bool hidden = false;
+    bool vsync = true;
+    int msaaSamples = 4;  // 0 for none; dropped when the GPU refuses it
+    bool pauseOnFocusLoss = true;
+};
+
+class Window : public EngineService {
+public:
+    Window();
+    ~Window() override;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens the window and its context. False when that cannot be done;
+    // error() then says what is missing (and suggests --headless when there
+    // is no display).
+    bool Open(const WindowOptions& options = {});
+    void Close();
+    [[nodiscard]] bool isOpen() const;
+    [[nodiscard]] const std::string& error() const { return error_; }
+
+    // EngineService: poll events, feed Input.
+    void BeginFrame() override;
+    void PollEvents();
+
+    [[nodiscard]] bool quitRequested() const { return quit_; }
+    void RequestQuit() { quit_ = true; }
+
+    [[nodiscard]] bool paused() const { return paused_; }
+    // Called with true when the app goes to the background, false on return.
+    int AddPauseListener(std::function<void(bool paused)> onPause);
+    void RemovePauseListener(int id);
+
+    void SetFullscreen(bool on);
+    [[nodiscard]] bool fullscreen() const;
+    void SetSize(int width, int height);
+    void SetTitle(const std::string& title);
+    [[nodiscard]] int drawableWidth() const;
+    [[nodiscard]] int drawableHeight() const;
+
+    // The context: GLES 3.0 or desktop GL 3.3 core.
+    [[nodiscard]] bool gles() const;
+    [[nodiscard]] const std::string& contextName() const { return contextName_; }
+    void MakeCurrent();
+    void Present();
+
+    // For the platform's own back-ends (the ImGui layer): SDL_Window* and
+    // SDL_GLContext as opaque pointers, and a look at each raw SDL_Event
+    // before the game; a hook returning true keeps pointer and keyboard
+    // events from the game.
+    [[nodiscard]] void* nativeWindow() const;
+    [[nodiscard]] void* nativeContext() const;
+    int AddEventHook(std::function<bool(const void* sdlEvent)> hook);
+    void RemoveEventHook(int id);
+
+private:
+    struct Impl;
+    void UpdateScreen();
+    void SetPaused(bool paused);
+
+    std::unique_ptr<Impl> impl_;
+    std::string error_;
+    std::string contextName_;
+    bool quit_ = false;
+    bool paused_ = false;
+};
+
+}  // namespace rv

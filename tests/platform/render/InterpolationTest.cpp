@@ -1,0 +1,109 @@
+#include "RenderTestWorld.h"
+
+#include "platform/render/PoseHistory.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace rv {
+namespace {
+
+Mat4 At(const Vec3& p, float yawDegrees = 0) {
+    Mat4 m = glm::mat4_cast(math::Euler(0, yawDegrees, 0));
+    m[3] = Vec4(p, 1);
+    return m;
+}
+
+TEST(PoseHistory, BlendsBetweenTheLastTwoTicks) {
+    PoseHistory h;
+    h.Record(At({0, 0, 0}, 0));
+    h.Record(At({1, 0, 0}, 90));
+    const Mat4 m = h.Blend(At({1, 0, 0}, 90), 0.25f);
+    EXPECT_NEAR(m[3].x, 0.25f, 1e-5f);
+    const Vec3 forward = Mat3(m) * math::kForward;
+    EXPECT_NEAR(std::atan2(forward.x, forward.z) * math::kRad2Deg, 22.5f, 1e-3f);
+}
+
+TEST(PoseHistory, DrawsThePoseAsItIsWhenTheRuleSaysSo) {
+    PoseHistory h;
+    EXPECT_EQ(h.Blend(At({5, 0, 0}), 0.5f), At({5, 0, 0})) << "no ticks yet";
+    h.Record(At({0, 0, 0}));
+    h.Record(At({1, 0, 0}));
+    EXPECT_EQ(h.Blend(At({3, 0, 0}), 0.5f), At({3, 0, 0})) << "moved since the tick";
+    h.Record(At({9, 0, 0}));
+    EXPECT_EQ(h.Blend(At({9, 0, 0}), 0.5f), At({9, 0, 0})) << "a jump is not a slide";
+    h.Rebase(At({20, 0, 0}));
+    h.Record(At({21, 0, 0}));
+    EXPECT_NEAR(h.Blend(At({21, 0, 0}), 0.5f)[3].x, 20.5f, 1e-5f) << "restarted from the move";
+}
+
+TEST(PoseHistory, KeepsScaleAndMirroring) {
+    Mat4 a = glm::scale(At({0, 0, 0}), Vec3(1, 2, 3));
+    Mat4 b = glm::scale(At({0, 0, 0}), Vec3(-3, 2, 1));
+    const Mat4 m = PoseHistory::Interpolate(a, b, 1.0f);
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            EXPECT_NEAR(m[c][r], b[c][r], 1e-5f);
+        }
+    }
+}
+
+// Moves one metre along +X on every physics tick.
+class TickMover : public Component {
+public:
+    void FixedUpdate() override { transform()->Translate({1, 0, 0}, true); }
+};
+
+// Moves one metre along +X on every frame.
+class FrameMover : public Component {
+public:
+    void Update() override { transform()->Translate({1, 0, 0}, true); }
+};
+
+using Interpolation = rendertest::RenderTestWorld;
+
+TEST_F(Interpolation, TickMotionIsDrawnBetweenTheLastTwoTicks) {
+    MakeCamera({0, 0, -10}, {0, 0, 0});
+    MeshRenderer* r = MakeBall({0, 0, 0});
+    r->gameObject()->AddComponent<TickMover>();
+    const float dt = 1.0f / 60.0f;
+    for (int frame = 1; frame <= 12; ++frame) {
+        Frame(dt);
+        const int ticks = static_cast<int>(Time::FixedTickCount());
+        const double left = static_cast<double>(frame) * dt - ticks * 0.02;
+        const float alpha = static_cast<float>(left / 0.02);
+        const float x = r->transform()->position().x;
+        ASSERT_FLOAT_EQ(x, static_cast<float>(ticks));
+        const float drawn = r->drawnMatrix()[3].x;
+        if (ticks < 2) {
+            EXPECT_FLOAT_EQ(drawn, x) << "frame " << frame << ": not enough history";
+        } else {
+            EXPECT_NEAR(drawn, static_cast<float>(ticks - 1) + alpha, 1e-3f) << "frame " << frame;
+        }
+    }
+}
+
+TEST_F(Interpolation, FrameMotionIsDrawnWhereItIs) {
+    MakeCamera({0, 0, -10}, {0, 0, 0});
+    MeshRenderer* r = MakeBall({0, 0, 0});
+    r->gameObject()->AddComponent<FrameMover>();
+    for (int frame = 1; frame <= 8; ++frame) {
+        Frame();
+        EXPECT_FLOAT_EQ(r->drawnMatrix()[3].x, r->transform()->position().x) << "frame " << frame;
+    }
+}
+
+TEST_F(Interpolation, TheCameraIsBlendedLikeEverythingElse) {
+    Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0});
+    cam->gameObject()->AddComponent<TickMover>();
+    MakeBall({0, 0, 0});
+    for (int i = 0; i < 5; ++i) {
+        Frame();
+    }
+    const Mat4 view = render.lastFrame().passes.at(0).view;
+    const Vec3 drawnPosition = Vec3(glm::inverse(view)[3]);
+    EXPECT_LT(drawnPosition.x, cam->transform()->position().x);
+    EXPECT_GT(drawnPosition.x, cam->transform()->position().x - 1.0f);
+}
+
+}  // namespace
+}  // namespace rv
