@@ -5,6 +5,9 @@
 #include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/navigation/NavMeshService.h"
+#include "platform/render/Image.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/core/Random.h"
 #include "platform/input/Screen.h"
@@ -20,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace rv {
 
@@ -66,12 +70,24 @@ bool Game::Init(std::string& error) {
     settings.language = options_.language;
     settings.urlOpener = options_.headless ? "log" : "system";
     app_ = std::make_unique<Application>(settings);
-    // Services run in this order each phase: interface, navigation, audio.
+    if (!options_.headless && !OpenWindow(error)) {
+        return false;
+    }
+    // Services run in this order in each phase: window events, interface,
+    // navigation, rendering (after every tick's poses are final), audio.
     ui_ = std::make_unique<UiSystem>();
     nav_ = std::make_unique<NavMeshService>();
+    render_ = std::make_unique<RenderSystem>(window_.get());
+    render_->SetUiDrawList(&ui_->DrawList());
     audio_ = std::make_unique<AudioService>(
         OpenAudioDevice(options_.headless ? AudioBackend::Null : AudioBackend::Sdl));
-    services_ = {ui_.get(), nav_.get(), audio_.get()};
+    if (window_) {
+        services_.push_back(window_.get());
+    }
+    for (EngineService* s : std::initializer_list<EngineService*>{ui_.get(), nav_.get(),
+                                                                   render_.get(), audio_.get()}) {
+        services_.push_back(s);
+    }
     for (EngineService* s : services_) {
         loop_.AddService(s);
     }
@@ -99,6 +115,79 @@ bool Game::Init(std::string& error) {
         return false;
     }
     return scene_.LoadSceneNow(first);
+}
+
+bool Game::OpenWindow(std::string& error) {
+    WindowOptions w;
+    w.width = options_.width;
+    w.height = options_.height;
+    w.fullscreen = options_.fullscreen;
+    if (!options_.screenshot.empty()) {
+        // One drawable pixel per asked-for pixel, drawn as fast as possible.
+        w.resizable = false;
+        w.highDpi = false;
+        w.vsync = false;
+        w.pauseOnFocusLoss = false;
+    }
+    window_ = std::make_unique<Window>();
+    if (!window_->Open(w)) {
+        error = window_->error();
+        window_.reset();
+        return false;
+    }
+    window_->AddPauseListener([this](bool paused) { OnPause(paused); });
+    return true;
+}
+
+void Game::OnPause(bool paused) {
+    // Like a phone game sent to the background: no frames and no sound.
+    AudioMixer& mixer = audio_->system().Mixer();
+    if (paused) {
+        volumeBeforePause_ = mixer.Volume(AudioGroup::Master);
+        mixer.SetVolume(AudioGroup::Master, 0);
+        Log("<APP> paused");
+    } else {
+        mixer.SetVolume(AudioGroup::Master, volumeBeforePause_);
+        Log("<APP> resumed");
+    }
+    audio_->system().Update(0);
+}
+
+int Game::RunWindowed() {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!window_->quitRequested()) {
+        if (window_->paused()) {
+            window_->BeginFrame();  // keep reading events until we come back
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            last = Clock::now();
+            continue;
+        }
+        const auto now = Clock::now();
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        loop_.RunFrame(dt);
+    }
+    return 0;
+}
+
+int Game::RunScreenshot() {
+    Image shot;
+    for (int i = 0; i < options_.frames; ++i) {
+        if (i == options_.frames - 1) {
+            render_->RequestScreenCapture([&shot](const Image& image) { shot = image; });
+        }
+        loop_.RunFrame(1.0f / 60.0f);
+    }
+    if (shot.empty()) {
+        LogError("screenshot: the last frame could not be read back");
+        return 1;
+    }
+    if (!WritePng(options_.screenshot, shot)) {
+        return 1;
+    }
+    Log("screenshot: wrote '", options_.screenshot, "' (", shot.width, "x", shot.height, ")");
+    return 0;
 }
 
 int Game::RunHeadless() {

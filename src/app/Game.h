@@ -20,6 +20,8 @@ class Application;
 class AudioService;
 class NavMeshService;
 class UiSystem;
+class RenderSystem;
+class Window;
 
 class Game {
 public:
@@ -35,6 +37,10 @@ public:
     // Runs the frame loop without window, GPU or audio device at a fixed frame
     // time, then prints one line of JSON. Returns the exit status.
     int RunHeadless();
+    // Runs in the window until it is closed. Returns the exit status.
+    int RunWindowed();
+    // Runs the given number of frames in the window and saves the last as PNG.
+    int RunScreenshot();
 
     [[nodiscard]] Scene& scene() { return scene_; }
     [[nodiscard]] FrameLoop& loop() { return loop_; }
@@ -44,15 +50,21 @@ public:
     [[nodiscard]] uint64_t StateHash() const;
 
 private:
+    [[nodiscard]] bool OpenWindow(std::string& error);
+    void OnPause(bool paused);
+
     RunOptions options_;
     Scene scene_;
     FrameLoop loop_;
     std::unique_ptr<PreferenceStore> store_;
     std::unique_ptr<Application> app_;
+    std::unique_ptr<Window> window_;
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<NavMeshService> nav_;
+    std::unique_ptr<RenderSystem> render_;
     std::unique_ptr<AudioService> audio_;
     std::vector<EngineService*> services_;
+    float volumeBeforePause_ = 1;
 };
 
 }  // namespace rv

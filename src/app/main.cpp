@@ -13,6 +13,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "raravedu: %s\n%s", error.c_str(), rv::Usage().c_str());
         return 2;
     }
+    if (options.headless && !options.screenshot.empty()) {
+        std::fprintf(stderr, "raravedu: --screenshot needs a window, not --headless\n%s",
+                     rv::Usage().c_str());
+        return 2;
+    }
+    if (!options.screenshot.empty() && !options.framesGiven) {
+        options.frames = 60;
+    }
     rv::Game game(options);
     if (!game.Init(error)) {
         std::fprintf(stderr, "raravedu: %s\n", error.c_str());

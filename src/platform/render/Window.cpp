@@ -265,7 +265,6 @@ void Window::BeginFrame() {
 
 void Window::PollEvents() {
     if (!impl_->window) {
-        Input::BeginFrame();
         return;
     }
     int ww = 1, wh = 1;
@@ -372,7 +371,7 @@ void Window::PollEvents() {
                 break;
         }
     }
-    Input::BeginFrame();
+    // The frame loop applies the queued input once every back-end has polled.
 }
 
 int Window::AddPauseListener(std::function<void(bool)> onPause) {

@@ -1,8 +1,8 @@
 // The game's window on SDL2 with its OpenGL ES 3.0 context (desktop GL 3.3
 // core when ES is not offered), and the input back-end: each BeginFrame it
 // polls the window's events, queues mouse, touch and keys into Input (y
-// flipped so the origin is bottom-left, in drawable pixels), then starts
-// Input's frame. Screen::Set follows the drawable size (high-DPI aware).
+// flipped so the origin is bottom-left, in drawable pixels); the frame loop
+// then starts Input's frame. Screen::Set follows the drawable size (high-DPI aware).
 // Losing focus or being minimised pauses, like a phone app sent to the
 // background; coming back resumes. Register it as the first service.
 #pragma once
