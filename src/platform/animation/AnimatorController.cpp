@@ -2,6 +2,8 @@
 
 #include "platform/core/Log.h"
 
+#include <algorithm>
+
 namespace rv {
 
 AnimatorTransition& AnimatorTransition::If(std::string parameter) {
