@@ -82,7 +82,23 @@ public:
     [[nodiscard]] Transform* GetBoneTransform(Bone bone);
 
     // Advances by `deltaSeconds` of game time (before `speed`) and applies.
+    // Update calls it; it also runs on a disabled animator (tools, tests).
     void Evaluate(float deltaSeconds);
+
+    // This animator's first copy of a behaviour of type T, or null.
+    template <typename T>
+    [[nodiscard]] T* GetBehaviour() const {
+        for (const auto& layer : behaviours_) {
+            for (const auto& state : layer) {
+                for (const auto& b : state) {
+                    if (T* t = dynamic_cast<T*>(b.get())) {
+                        return t;
+                    }
+                }
+            }
+        }
+        return nullptr;
+    }
     // The pose written by the last update (rest before the first).
     [[nodiscard]] const Pose& pose() const { return output_.pose; }
     // World displacement the clips' root velocity asked for in the last update.

@@ -27,21 +27,32 @@ void BipedIK::Awake() {
     }
 }
 
-bool BipedIK::SetUpHumanoid() {
+bool BipedIK::FindArmBones() {
     std::array<Transform*, kBoneCount> found{};
     FindBones(transform(), found);
     auto b = [&](Bone bone) { return found[BoneIndex(bone)]; };
     leftHand.SetBones(b(Bone::LeftUpperArm), b(Bone::LeftLowerArm), b(Bone::LeftHand));
     rightHand.SetBones(b(Bone::RightUpperArm), b(Bone::RightLowerArm), b(Bone::RightHand));
+    return leftHand.IsValid() && rightHand.IsValid();
+}
+
+bool BipedIK::SetUpHumanoid() {
+    const bool found = FindArmBones();
     for (LimbIKSolver* s : {&leftHand, &rightHand}) {
         s->positionWeight = 1;
         s->rotationWeight = 0;
         s->bendModifier = BendModifier::Arm;
     }
-    return leftHand.IsValid() && rightHand.IsValid();
+    return found;
 }
 
 void BipedIK::LateUpdate() {
+    if ((!leftHand.IsValid() || !rightHand.IsValid()) && !lookedAgain_) {
+        lookedAgain_ = true;
+        if (!FindArmBones()) {
+            LogWarning("IK rig on '", gameObject()->name(), "': arm bones not found");
+        }
+    }
     // An arm without a target has nothing to reach for.
     if (leftHand.target()) {
         leftHand.Solve();

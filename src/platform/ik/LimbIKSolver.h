@@ -13,6 +13,8 @@
 //   Goal       toward the bend goal object
 // bendModifierWeight mixes the chosen way with the Animation one.
 // Target and Parent remember the bend of the first solved frame.
+// A bare solver has both weights at 1 and IKRotation the identity; set the
+// rotation or the weight.
 #pragma once
 
 #include "platform/core/Math.h"

@@ -175,11 +175,13 @@ TEST_F(AnimatorTest, BehaviourEnterAndExitRunOncePerEntry) {
             animator->Evaluate(1 / 60.0f);
         }
     }
-    // The animator plays its own copy of the behaviour; the copies share the counter.
-    const auto& proto = static_cast<const CountingBehaviour&>(*act.behaviours.front());
-    EXPECT_EQ(proto.counts->enter, 3);
-    EXPECT_EQ(proto.counts->exit, 3);
-    EXPECT_GT(proto.counts->update, 3);
+    // The animator plays its own copy of the behaviour.
+    auto* copy = animator->GetBehaviour<CountingBehaviour>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, act.behaviours.front().get());
+    EXPECT_EQ(copy->counts->enter, 3);
+    EXPECT_EQ(copy->counts->exit, 3);
+    EXPECT_GT(copy->counts->update, 3);
     EXPECT_TRUE(animator->IsInState("Idle"));
 }
 
