@@ -4,17 +4,17 @@
 #include "platform/app/Application.h"
 #include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/input/Screen.h"
 #include "platform/navigation/NavMeshService.h"
 #include "platform/render/Image.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
-#include "platform/ui/UiSystem.h"
-#include "platform/core/Random.h"
-#include "platform/input/Screen.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SqlitePreferenceStore.h"
 #include "platform/time/Time.h"
+#include "platform/ui/UiSystem.h"
 #include "progress/Balls.h"
 #include "progress/Maps.h"
 
@@ -85,7 +85,7 @@ bool Game::Init(std::string& error) {
         services_.push_back(window_.get());
     }
     for (EngineService* s : std::initializer_list<EngineService*>{ui_.get(), nav_.get(),
-                                                                   render_.get(), audio_.get()}) {
+                                                                  render_.get(), audio_.get()}) {
         services_.push_back(s);
     }
     for (EngineService* s : services_) {

@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
     if (options.headless) {
         return game.RunHeadless();
     }
-    std::fprintf(stderr, "raravedu: this build has no window yet; run with --headless\n");
-    return 1;
+    if (!options.screenshot.empty()) {
+        return game.RunScreenshot();
+    }
+    return game.RunWindowed();
 }

@@ -32,3 +32,27 @@ if echo "$out" | grep -q "SKIPPED"; then
   exit 1
 fi
 echo "screenshot: a real frame was drawn and read back"
+
+# The game's own screenshot run: the loader scene at 270x480.
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+"${run[@]}" "$1" --screenshot "$dir/shot.png" --scene 0 --frames 30 --size 270x480 \
+  --data-dir "$dir/data" --log-level warn
+python3 - "$dir/shot.png" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+pos, idat, size = 8, b"", None
+while pos < len(data):
+    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + length]
+    if kind == b"IHDR":
+        size = struct.unpack(">II", body[:8])
+    elif kind == b"IDAT":
+        idat += body
+    pos += 12 + length
+assert size == (270, 480), f"size {size}"
+pixels = zlib.decompress(idat)
+assert len(set(pixels)) > 32, "the picture is one flat colour"
+print("screenshot: the game drew a real 270x480 frame")
+PY
