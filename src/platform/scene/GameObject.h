@@ -143,6 +143,28 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// A reference to a transform that reads null once its object is destroyed;
+// fields of type "transform" hold one of these.
+class TransformRef {
+public:
+    TransformRef() = default;
+    TransformRef(std::nullptr_t) {}
+    TransformRef(Transform* t) : object_(t ? t->gameObject() : nullptr) {}  // NOLINT
+    [[nodiscard]] Transform* Get() const {
+        GameObject* o = object_.Get();
+        return o ? o->transform() : nullptr;
+    }
+    Transform* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    operator Transform*() const { return Get(); }  // NOLINT
+    friend bool operator==(const TransformRef& a, const TransformRef& b) {
+        return a.Get() == b.Get();
+    }
+
+private:
+    Ref<GameObject> object_;
+};
+
 template <typename T>
 T* Component::GetComponent() const {
     return owner_ ? owner_->GetComponent<T>() : nullptr;

@@ -268,3 +268,19 @@ TEST(Transform, EulerAnglesRoundTrip) {
 
 }  // namespace
 }  // namespace rv
+
+namespace rv {
+namespace {
+
+TEST(TransformRef, ReadsNullOnceItsObjectIsDestroyed) {
+    TestWorld world;
+    GameObject* go = world.Create("t");
+    TransformRef ref = go->transform();
+    EXPECT_EQ(ref.Get(), go->transform());
+    world.scene().Destroy(go);
+    world.Step();
+    EXPECT_FALSE(ref);
+}
+
+}  // namespace
+}  // namespace rv
