@@ -5,7 +5,8 @@
 // Dynamic bodies are moved by the world and write their pose to the
 // transform after each step; moving the transform of a dynamic body
 // teleports it. Kinematic bodies follow their transform (or MovePosition),
-// push dynamic bodies and get no forces.
+// push dynamic bodies and get no forces. A body collides by its own object's
+// layer (queries still test each collider's own layer).
 //
 // Units: kg, m, s; angular velocity in rad/s about world axes. Drag works as
 // velocity *= 1 / (1 + drag * dt) per step (angular drag likewise).

@@ -73,7 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, ThinWallTest,
     ::testing::Values(TunnelCase{CollisionDetectionMode::Continuous, false},
                       // the discrete case shows the wall is thin enough to miss
-                      TunnelCase{CollisionDetectionMode::Discrete, true}));
+                      TunnelCase{CollisionDetectionMode::Discrete, true}),
+    [](const auto& info) {
+        return info.param.mode == CollisionDetectionMode::Continuous ? "Continuous" : "Discrete";
+    });
 
 TEST_F(RigidbodyTest, ForceModesChangeVelocityAsDocumented) {
     struct Case {
@@ -160,12 +163,19 @@ TEST_F(RigidbodyTest, KinematicBodyFollowsItsTransformAndPushesDynamicBodies) {
     GameObject* box = StaticBox("Box", {0, 0.5f, 0}, {1, 1, 1});
     box->AddComponent<Rigidbody>();
     Ticks(5);
-    for (int i = 0; i < 60; ++i) {
+    // First by its transform, then by MovePosition.
+    for (int i = 0; i < 30; ++i) {
         pusher->transform()->Translate({0.05f, 0, 0}, true);
         Ticks(1);
     }
+    EXPECT_NEAR(krb->position().x, -0.5f, 1e-4f);
+    for (int i = 1; i <= 30; ++i) {
+        krb->MovePosition({-0.5f + 0.05f * static_cast<float>(i), 0.5f, 0});
+        Ticks(1);
+    }
     EXPECT_NEAR(krb->position().x, 1.0f, 1e-4f);
-    EXPECT_GT(box->transform()->position().x, 1.4f);  // pushed ahead of the pusher
+    EXPECT_NEAR(pusher->transform()->position().x, 1.0f, 1e-4f);
+    EXPECT_GT(box->transform()->position().x, 1.9f);  // pushed ahead of the pusher
     EXPECT_EQ(krb->velocity(), Vec3(0));
 }
 

@@ -72,7 +72,20 @@ TEST_P(TriggerLeaveTest, ColliderLeavingTheWorldInsideAZoneExitsOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, TriggerLeaveTest,
                          ::testing::Values(Leave::Deactivate, Leave::DisableCollider,
-                                           Leave::Destroy, Leave::DisableBody));
+                                           Leave::Destroy, Leave::DisableBody),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Leave::Deactivate:
+                                     return "Deactivate";
+                                 case Leave::DisableCollider:
+                                     return "DisableCollider";
+                                 case Leave::Destroy:
+                                     return "Destroy";
+                                 case Leave::DisableBody:
+                                     return "DisableBody";
+                             }
+                             return "Unknown";
+                         });
 
 TEST_F(TriggerTest, StaticZoneCatchesAMovingCharacterController) {
     Floor();
