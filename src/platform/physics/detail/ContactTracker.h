@@ -1,0 +1,76 @@
+// Engine-internal: turns Bullet's contact manifolds into begin/enter/exit
+// events after a step, remembers which pairs touch, and delivers the events
+// to the components of both sides. Events are collected first and delivered
+// afterwards; every call re-checks that both colliders still exist.
+#pragma once
+
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/scene/Object.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace rv::detail {
+
+struct ColliderState;
+
+class ContactTracker {
+public:
+    // Reads the manifolds of the step just taken.
+    void Collect(btCollisionDispatcher& dispatcher);
+    // Calls the callbacks for everything collected or queued.
+    void Deliver();
+    [[nodiscard]] bool delivering() const { return delivering_; }
+
+    // A collider leaves the world: its pairs end, and trigger pairs it was in
+    // get an exit event (queued; delivered with the next Deliver).
+    void Forget(const ColliderState& st, bool reportExits);
+    // Drops every pair and queued event without telling anyone (scene unload).
+    void Clear();
+    [[nodiscard]] bool HasQueuedEvents() const { return !events_.empty(); }
+
+private:
+    enum class EventKind : uint8_t { CollisionEnter, TriggerEnter, TriggerExit };
+    struct Event {
+        EventKind kind;
+        Ref<Collider> a, b;
+        uint32_t contactBegin = 0, contactCount = 0;  // in contacts_, from a's side
+        Vec3 relativeVelocityA{0};                    // b's velocity relative to a
+    };
+    struct Pair {
+        uint32_t idA = 0, idB = 0;
+        Ref<Collider> a, b;
+        bool trigger = false;
+        uint64_t stamp = 0;  // last step it held
+    };
+    struct StepPair {
+        ColliderState* a = nullptr;
+        ColliderState* b = nullptr;
+        bool trigger = false;
+        bool begins = false;  // strong enough to start a pair
+        bool holds = false;   // strong enough to keep one going
+        Vec3 relativeVelocityA{0};
+    };
+    struct StepPoint {
+        uint32_t pair = 0;   // index in stepPairs_
+        ContactPoint point;  // from the pair's a side
+    };
+
+    void Note(ColliderState* a, ColliderState* b, const btManifoldPoint& pt, bool aIsBody0,
+              bool trigger, const Vec3& relVel);
+    void DeliverEvent(const Event& e);
+
+    std::unordered_map<uint64_t, Pair> pairs_;
+    std::unordered_map<uint64_t, size_t> stepIndex_;
+    std::vector<StepPair> stepPairs_;
+    std::vector<StepPoint> stepPoints_;
+    std::vector<Event> events_;
+    std::vector<ContactPoint> contacts_;
+    uint64_t stamp_ = 0;
+    bool delivering_ = false;
+};
+
+}  // namespace rv::detail

@@ -1,0 +1,112 @@
+// Engine-internal: what the world keeps for each collider and body, and the
+// record hung on every Bullet collision object through its user pointer.
+// Every Bullet shape's user pointer is the ColliderState it was built for.
+#pragma once
+
+#include "platform/physics/detail/ShapeDesc.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace rv {
+class Collider;
+class CharacterController;
+class Rigidbody;
+}  // namespace rv
+
+namespace rv::detail {
+
+class WorldImpl;
+struct BodyState;
+struct ColliderState;
+
+enum class HomeKind : uint8_t {
+    None,        // parked: its Rigidbody is disabled, or not yet placed
+    Body,        // a child of its Rigidbody's shape
+    Standalone,  // its own collision object (static colliders, triggers, meshes)
+    Controller,  // a CharacterController's capsule
+};
+
+struct PhysicsObject {
+    HomeKind kind = HomeKind::None;
+    btCollisionObject* object = nullptr;
+    ColliderState* single = nullptr;  // the one collider, unless a body has several
+    BodyState* body = nullptr;        // the body this object is or belongs to
+    const void* owner = nullptr;      // objects with the same owner never meet
+    int layer = 0;
+    bool trigger = false;
+    bool movable = false;  // belongs to a Rigidbody or CharacterController
+    bool dynamic = false;  // a non-kinematic Rigidbody
+    bool collides = true;  // false for a body without enabled colliders
+    bool inWorld = false;
+};
+
+struct ColliderState {
+    WorldImpl* world = nullptr;
+    Collider* collider = nullptr;
+    CharacterController* controller = nullptr;  // when the collider is one
+    uint32_t id = 0;
+
+    HomeKind home = HomeKind::None;
+    BodyState* body = nullptr;  // the live body it belongs to (Body or owned Standalone)
+    Rigidbody* attached = nullptr;
+    CharacterController* ownerController = nullptr;
+    bool needsResolve = true;
+    bool shapeDirty = true;
+    bool onBodyObject = false;  // on the same object as its Rigidbody
+
+    ShapeDesc desc;
+    Vec3 scale{1};
+    float innerRadius = 0;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleMesh> triangles;
+
+    // Standalone or controller collision object.
+    PhysicsObject obj;
+    std::unique_ptr<btCollisionObject> object;
+    Vec3 syncedPos{0};
+    Quat syncedRot{1, 0, 0, 0};
+
+    // Child of a body's compound shape.
+    int childIndex = -1;
+    btTransform childLocal = btTransform::getIdentity();
+};
+
+struct BodyState {
+    WorldImpl* world = nullptr;
+    Rigidbody* rb = nullptr;
+    std::unique_ptr<btRigidBody> body;
+    PhysicsObject obj;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;
+    std::vector<ColliderState*> colliders;  // solid colliders forming the shape
+    bool shapeDirty = true;
+
+    Vec3 syncedPos{0};
+    Quat syncedRot{1, 0, 0, 0};
+    bool hasMovePosition = false;
+    bool hasMoveRotation = false;
+    Vec3 movePosition{0};
+    Quat moveRotation{1, 0, 0, 0};
+    Vec3 pendingTorque{0};        // N·m over the next step
+    Vec3 pendingAngularAccel{0};  // rad/s² over the next step
+    Vec3 preStepVelocity{0};      // velocity the solver saw, for contact reports
+};
+
+[[nodiscard]] inline PhysicsObject* ObjectOf(const btCollisionObject* o) {
+    return o ? static_cast<PhysicsObject*>(o->getUserPointer()) : nullptr;
+}
+
+// The collider of `obj` that a contact or query hit; `childIndex` is the
+// compound child index Bullet reports (ignored for single-shape objects).
+[[nodiscard]] ColliderState* ResolveCollider(const PhysicsObject& obj, int childIndex);
+// Whether the two objects may collide or report a trigger (layer matrix,
+// owners, triggers need a moving side, solids need a dynamic side).
+[[nodiscard]] bool PairAllowed(const PhysicsObject& a, const PhysicsObject& b);
+// Layer of a collider's own object.
+[[nodiscard]] int LayerOf(const ColliderState& st);
+
+}  // namespace rv::detail

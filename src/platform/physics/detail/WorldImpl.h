@@ -1,0 +1,122 @@
+// Engine-internal: the Bullet world behind PhysicsWorld, and the bookkeeping
+// that ties colliders, bodies and controllers to Bullet objects. Components
+// call in from their lifecycle hooks; queries and the controller read the
+// Bullet world through it. Game code never includes this header.
+#pragma once
+
+#include "platform/physics/detail/ContactTracker.h"
+#include "platform/physics/detail/PhysicsObject.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+namespace rv {
+class Collider;
+class Rigidbody;
+class CharacterController;
+}  // namespace rv
+
+namespace rv::detail {
+
+struct ControllerTouch;
+
+class WorldImpl {
+public:
+    WorldImpl();
+    ~WorldImpl();
+    WorldImpl(const WorldImpl&) = delete;
+    WorldImpl& operator=(const WorldImpl&) = delete;
+
+    // Registration, from the components' lifecycle hooks.
+    void AddCollider(Collider& c);
+    // Leaves the world; trigger pairs get exits unless `quiet`.
+    void RemoveCollider(Collider& c, bool quiet);
+    // Called as a collider is destroyed: queued exits naming it go out now,
+    // while it still exists.
+    void ColliderDestroyed(Collider& c);
+    void ShapeChanged(Collider& c);
+    void TriggerChanged(Collider& c);
+    void AddBody(Rigidbody& rb);
+    void RemoveBody(Rigidbody& rb);
+
+    // One physics tick (see PhysicsWorld.h).
+    void Step(float dt);
+    // New, removed or reshaped things are brought in; queries call this.
+    void EnsureReady();
+    // EnsureReady, then every pose pushed from the transforms.
+    void SyncTransforms();
+    // Scene unload: pairs and events are dropped and nothing is reported
+    // until Resume.
+    void Quiet();
+    void Resume();
+
+    [[nodiscard]] Vec3 gravity() const { return gravity_; }
+    void SetGravity(const Vec3& g);
+    [[nodiscard]] float stepTime() const { return stepTime_; }
+
+    // Body operations used by Rigidbody.
+    void ApplyBodySettings(BodyState& bs);
+    void TeleportBody(BodyState& bs, const Vec3* position, const Quat* rotation);
+    void WakeBody(BodyState& bs);
+
+    // Moves a character controller (see ControllerMotion.h).
+    uint8_t MoveController(CharacterController& cc, const Vec3& motion);
+
+    [[nodiscard]] btDiscreteDynamicsWorld& bullet() { return *world_; }
+    [[nodiscard]] const btDiscreteDynamicsWorld& bullet() const { return *world_; }
+
+private:
+    void SetControllerPose(ColliderState& st, const Vec3& centre, bool teleport);
+    void DeliverTouches(CharacterController& cc, const Vec3& motion,
+                        const std::vector<ControllerTouch>& touches);
+    void Resolve(ColliderState& st);
+    void Detach(ColliderState& st);
+    void AttachStandalone(ColliderState& st, Rigidbody* owner, CharacterController* cc);
+    void AttachController(ColliderState& st);
+    void RebuildColliderShape(ColliderState& st);
+    void RebuildBodyShape(BodyState& bs);
+    void ConfigureStandalone(ColliderState& st);
+    void AddObject(PhysicsObject& obj, btCollisionObject* o);
+    void RemoveObject(PhysicsObject& obj);
+    void Readd(PhysicsObject& obj);
+    void ReaddAll();
+
+    void CheckHierarchy();
+    void CheckShapes();
+    void PushPoses();
+    void PushStandalonePose(ColliderState& st);
+    void PushBodyPose(BodyState& bs);
+    void PushChildPoses(BodyState& bs);
+    void PrepareBodies(float dt);
+    void WriteBack();
+    void UpdateDamping(BodyState& bs);
+    void CheckLayers();
+    void MarkAllForResolve();
+    [[nodiscard]] ColliderState* StateOf(Collider& c) const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+    std::vector<std::unique_ptr<ColliderState>> colliders_;
+    std::vector<std::unique_ptr<BodyState>> bodies_;
+    // Shapes replaced while a compound may still point at them; freed after the sync pass.
+    std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;
+    std::vector<std::unique_ptr<btTriangleMesh>> retiredMeshes_;
+    ContactTracker contacts_;
+    Vec3 gravity_{0, -9.81f, 0};
+    float stepTime_ = 0.02f;
+    uint32_t nextId_ = 1;
+    uint32_t layerVersion_ = 0;
+    bool topologyDirty_ = true;
+    bool shapesDirty_ = true;
+    bool quiet_ = false;
+    bool warnedStep_ = false;
+};
+
+}  // namespace rv::detail

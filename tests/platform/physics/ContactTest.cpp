@@ -1,0 +1,97 @@
+#include "PhysicsFixture.h"
+
+#include <cmath>
+
+namespace rv::physics_test {
+namespace {
+
+using ContactTest = PhysicsTest;
+
+TEST_F(ContactTest, ImpactReportsRelativeVelocityPointsAndNormalsToBothSides) {
+    GameObject* floor = Floor();
+    auto* floorRecorder = floor->AddComponent<Recorder>();
+    GameObject* ball = Ball("Ball", {0, 5.2f, 0});
+    auto* ballRecorder = ball->AddComponent<Recorder>();
+    Ticks(80);
+
+    ASSERT_EQ(ballRecorder->collisions.size(), 1u) << "one contact, however long it rests";
+    ASSERT_EQ(floorRecorder->collisions.size(), 1u);
+    const Collision& seenByBall = ballRecorder->collisions[0];
+    const Collision& seenByFloor = floorRecorder->collisions[0];
+    const float impact = std::sqrt(2 * 9.81f * 5.0f);
+    EXPECT_NEAR(glm::length(seenByBall.relativeVelocity), impact, 0.5f);
+    EXPECT_GT(seenByBall.relativeVelocity.y, 0);  // the floor comes up at the ball
+    EXPECT_EQ(seenByFloor.relativeVelocity, -seenByBall.relativeVelocity);
+
+    EXPECT_EQ(seenByBall.gameObject, floor);
+    EXPECT_EQ(seenByBall.rigidbody, nullptr);
+    EXPECT_EQ(seenByFloor.gameObject, ball);
+    EXPECT_EQ(seenByFloor.rigidbody, Body(ball));
+    EXPECT_EQ(seenByFloor.collider, ball->GetComponent<Collider>());
+
+    ASSERT_FALSE(seenByBall.contacts.empty());
+    const ContactPoint& p = seenByBall.contacts[0];
+    EXPECT_NEAR(p.point.y, 0, 0.05f);
+    EXPECT_NEAR(p.point.x, 0, 1e-3f);
+    EXPECT_NEAR(p.normal.y, 1, 1e-3f);  // from the floor towards the ball
+    EXPECT_EQ(p.thisCollider, ball->GetComponent<Collider>());
+    EXPECT_EQ(p.otherCollider, floor->GetComponent<Collider>());
+    ASSERT_FALSE(seenByFloor.contacts.empty());
+    EXPECT_NEAR(seenByFloor.contacts[0].normal.y, -1, 1e-3f);
+    EXPECT_EQ(seenByFloor.contacts[0].thisCollider, floor->GetComponent<Collider>());
+}
+
+TEST_F(ContactTest, FastCcdBallReportsItsFullImpactSpeedAndBounces) {
+    GameObject* wall = StaticBox("Wall", {0, 2, 6}, {4, 4, 0.2f});
+    wall->GetComponent<Collider>()->SetBounciness(1);
+    GameObject* ball = Ball("Ball", {0, 2, 0});
+    ball->GetComponent<Collider>()->SetBounciness(1);
+    auto* rec = ball->AddComponent<Recorder>();
+    Rigidbody* rb = Body(ball);
+    rb->SetUseGravity(false);
+    rb->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    rb->SetVelocity({0, 0, 30});
+    Ticks(20);
+    ASSERT_EQ(rec->collisions.size(), 1u);
+    EXPECT_NEAR(glm::length(rec->collisions[0].relativeVelocity), 30, 0.5f);
+    EXPECT_LT(rb->velocity().z, -20);  // came back
+}
+
+TEST_F(ContactTest, KinematicAndStaticPairsReportNothing) {
+    Floor();
+    GameObject* held = Ball("Held", {0, 0.1f, 0});  // sunk into the floor
+    Body(held)->SetIsKinematic(true);
+    auto* rec = held->AddComponent<Recorder>();
+    Ticks(10);
+    EXPECT_TRUE(rec->events.empty());
+}
+
+// On its first contact, switches the other ball off.
+class SwitchOther : public Component {
+public:
+    void OnCollisionEnter(const Collision&) override {
+        ++calls;
+        other->SetActive(false);
+    }
+    GameObject* other = nullptr;
+    int calls = 0;
+};
+
+TEST_F(ContactTest, CallbackThatSwitchesAnObjectOffStopsItsPendingCallbacks) {
+    GameObject* floor = Floor();
+    auto* floorRecorder = floor->AddComponent<Recorder>();
+    GameObject* a = Ball("A", {-1, 1, 0});
+    GameObject* b = Ball("B", {1, 1, 0});  // both land in the same step
+    auto* sa = a->AddComponent<SwitchOther>();
+    auto* sb = b->AddComponent<SwitchOther>();
+    sa->other = b;
+    sb->other = a;
+    Ticks(40);
+    EXPECT_EQ(sa->calls + sb->calls, 1);
+    EXPECT_NE(a->activeSelf(), b->activeSelf());
+    // The floor, still active, heard both contacts of that step.
+    EXPECT_EQ(floorRecorder->collisions.size(), 2u);
+}
+
+}  // namespace
+}  // namespace rv::physics_test
