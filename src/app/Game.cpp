@@ -6,7 +6,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/Screen.h"
+#include "platform/navigation/ColliderGeometry.h"
 #include "platform/navigation/NavMeshService.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Image.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
@@ -74,9 +76,12 @@ bool Game::Init(std::string& error) {
         return false;
     }
     // Services run in this order in each phase: window events, interface,
-    // navigation, rendering (after every tick's poses are final), audio.
+    // navigation (agents move before the step), physics, rendering (after
+    // every tick's poses are final), audio.
     ui_ = std::make_unique<UiSystem>();
     nav_ = std::make_unique<NavMeshService>();
+    nav_->SetGatherer(GatherStaticColliders);
+    physics_ = std::make_unique<PhysicsWorld>();
     render_ = std::make_unique<RenderSystem>(window_.get());
     render_->SetUiDrawList(&ui_->DrawList());
     audio_ = std::make_unique<AudioService>(
@@ -84,14 +89,17 @@ bool Game::Init(std::string& error) {
     if (window_) {
         services_.push_back(window_.get());
     }
-    for (EngineService* s : std::initializer_list<EngineService*>{ui_.get(), nav_.get(),
-                                                                  render_.get(), audio_.get()}) {
-        services_.push_back(s);
-    }
+    services_.push_back(ui_.get());
+    services_.push_back(nav_.get());
     for (EngineService* s : services_) {
         loop_.AddService(s);
     }
     scene_.AddListener(nav_.get());
+    physics_->Install(loop_);  // after navigation; undone when it goes
+    for (EngineService* s : std::initializer_list<EngineService*>{render_.get(), audio_.get()}) {
+        loop_.AddService(s);
+        services_.push_back(s);
+    }
 
     if (!Balls::LoadShared(error) || !Maps::LoadShared(error)) {
         return false;

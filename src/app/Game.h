@@ -19,6 +19,7 @@ class PreferenceStore;
 class Application;
 class AudioService;
 class NavMeshService;
+class PhysicsWorld;
 class UiSystem;
 class RenderSystem;
 class Window;
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<NavMeshService> nav_;
+    std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<RenderSystem> render_;
     std::unique_ptr<AudioService> audio_;
     std::vector<EngineService*> services_;
