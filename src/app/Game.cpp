@@ -5,6 +5,7 @@
 #include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/navigation/ColliderGeometry.h"
 #include "platform/navigation/NavMeshService.h"
@@ -175,6 +176,9 @@ int Game::RunWindowed() {
         const float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         loop_.RunFrame(dt);
+        if (Input::GetKeyDown(Key::F3)) {
+            render_->ToggleOverlay();  // frame time, physics tick, objects, draw calls
+        }
     }
     return 0;
 }
