@@ -71,6 +71,17 @@ int PuppetRig::jointCount() const {
                                           [](const Joint& j) { return j.constraint != nullptr; }));
 }
 
+bool PuppetRig::BodyPose(int muscle, Vec3& position, Quat& rotation) const {
+    if (!world_ || muscle < 0 || static_cast<size_t>(muscle) >= bodies_.size() ||
+        !bodies_[static_cast<size_t>(muscle)]) {
+        return false;
+    }
+    const btTransform& t = bodies_[static_cast<size_t>(muscle)]->getWorldTransform();
+    position = ToRv(t.getOrigin());
+    rotation = ToRv(t.getRotation());
+    return true;
+}
+
 void PuppetRig::BodyLeaving(btRigidBody& body) {
     for (Joint& j : joints_) {
         if (j.parent == &body || j.child == &body) {
