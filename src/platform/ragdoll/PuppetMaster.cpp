@@ -216,7 +216,8 @@ void PuppetMaster::OnEnable() {
 }
 
 void PuppetMaster::OnDisable() {
-    Detach();
+    // The joints stay, so parts still active hang together as a limp
+    // ragdoll; the bones go back to the character's own pose.
     RestoreBones();
 }
 

@@ -120,7 +120,7 @@ void PuppetRig::BeforeStep(float dt) {
             m.previousRotation = ToRv(b->getWorldTransform().getRotation());
         }
     }
-    if (puppet_.state_ == PuppetState::Dead) {
+    if (puppet_.state_ == PuppetState::Dead || !puppet_.isActiveAndEnabled()) {
         puppet_.aliveBlend_ = 0;
     } else {
         const float rate = puppet_.stateBlendTime > 0 ? dt / puppet_.stateBlendTime : 1.0f;
