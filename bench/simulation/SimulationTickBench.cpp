@@ -510,6 +510,9 @@ private:
                     *r.parts[static_cast<size_t>(d.parent)], *b,
                     btTransform(btQuaternion::getIdentity(), Bt(pivot - p.center)),
                     btTransform(btQuaternion::getIdentity(), Bt(-d.center)), RO_XZY);
+                for (int axis = 3; axis < 6; ++axis) {
+                    joint->setParam(BT_CONSTRAINT_STOP_ERP, 0.05f, axis);
+                }
                 world_.addConstraint(joint.get(), true);
                 r.joints[static_cast<size_t>(m)] = std::move(joint);
                 r.limp[static_cast<size_t>(m)] = -1;

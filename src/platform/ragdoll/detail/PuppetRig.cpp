@@ -22,6 +22,9 @@ constexpr float kLimpStrength = 0.5f;
 // (m/s, rad/s) for two seconds the ragdoll may fall asleep.
 constexpr float kSleepLinear = 0.2f;
 constexpr float kSleepAngular = 0.3f;
+// How much of a limit's overshoot is taken back each step. Bullet's 0.2
+// keeps limbs lying at their limits twitching for good; this lets them rest.
+constexpr float kLimitErp = 0.05f;
 
 btVector3 Radians(const Vec3& degrees) {
     return ToBt(degrees * math::kDeg2Rad);
@@ -174,6 +177,9 @@ void PuppetRig::MakeJoint(int muscle) {
     j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*j.parent, *j.child, inParent,
                                                                     inChild, RO_XZY);
     j.limp = -1;
+    for (int axis = 3; axis < 6; ++axis) {
+        j.constraint->setParam(BT_CONSTRAINT_STOP_ERP, kLimitErp, axis);
+    }
     world_->bullet().addConstraint(j.constraint.get(), true);
 }
 
