@@ -91,7 +91,7 @@ void Cameras(Scene& scene, const MapDefinition& map, GameObject* player) {
     auto* bulletCam = bullet->AddComponent<Camera>();
     bulletCam->depth = 2;
     bulletCam->fieldOfView = 60;
-    bulletCam->nearClipPlane = 0.1f;
+    bulletCam->nearClipPlane = 0.35f;  // it starts inside the player's head
     bulletCam->cullingMask = worldLayers;
     bulletCam->backgroundColor = map.look.sky;
     bulletCam->SetEnabled(false);

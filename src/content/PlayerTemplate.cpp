@@ -71,7 +71,7 @@ HandParts BuildHands(Scene& scene, Transform* camera, const BodyLook& look) {
     static const MeshPtr fore = mesh::LimbSegment(0.26f, 0.045f, 0.038f);
     static const MeshPtr hand = mesh::Hand();
     GameObject* hands = scene.CreateObject("Hands", camera);
-    hands->transform()->SetLocalPosition({0, -0.02f, -0.12f});
+    hands->transform()->SetLocalPosition({0, -0.04f, -0.22f});
     HandParts parts;
     for (bool right : {false, true}) {
         const float side = right ? 1.0f : -1.0f;
@@ -79,7 +79,7 @@ HandParts BuildHands(Scene& scene, Transform* camera, const BodyLook& look) {
                                right ? "RightLowerArm" : "LeftLowerArm",
                                right ? "RightHand" : "LeftHand"};
         GameObject* shoulder = scene.CreateObject(names[0], hands->transform());
-        shoulder->transform()->SetLocalPosition({side * 0.2f, -0.22f, 0});
+        shoulder->transform()->SetLocalPosition({side * 0.25f, -0.22f, 0});
         GameObject* elbow = scene.CreateObject(names[1], shoulder->transform());
         elbow->transform()->SetLocalPosition({0, -0.3f, 0});
         GameObject* wrist = scene.CreateObject(names[2], elbow->transform());
@@ -91,12 +91,11 @@ HandParts BuildHands(Scene& scene, Transform* camera, const BodyLook& look) {
             piece->AddComponent<MeshRenderer>(mesh, palette::Plain(color, 0.2f))->castShadows =
                 false;
         }
-        if (right) {
-            GameObject* anchor = scene.CreateObject("BallPoint", wrist->transform());
-            anchor->transform()->SetLocalPosition({-0.02f, -0.22f, 0.08f});
-            parts.ballPoint = anchor->transform();
-        }
     }
+    // The held ball rides low on the right, clear of the capsule's throw radius.
+    GameObject* anchor = scene.CreateObject("BallPoint", camera);
+    anchor->transform()->SetLocalPosition({0.2f, -0.3f, 0.8f});
+    parts.ballPoint = anchor->transform();
     parts.animator = hands->AddComponent<Animator>();
     parts.animator->SetController(HandsController());
     SetLayerRecursive(hands, layers::kFirstPerson);
