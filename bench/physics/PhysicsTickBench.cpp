@@ -69,7 +69,9 @@ const std::vector<BoxSpec>& Zones() {
 }
 
 Vec3 BallRest(int i) {
-    return {-7.5f + (i % 6) * 3.0f, kBallRadius, -3 + (i / 6) * 1.5f};
+    const int row = i / 6, column = i % 6;  // six balls to a row
+    return {-7.5f + static_cast<float>(column) * 3.0f, kBallRadius,
+            -3 + static_cast<float>(row) * 1.5f};
 }
 Vec3 BoxRest(int i) {
     return {-12 + i * 2.6f, 0.4f, 15};
@@ -206,7 +208,8 @@ public:
             auto ghost = std::make_unique<btPairCachingGhostObject>();
             ghost->setCollisionShape(Shape<btBoxShape>(ToBt(z.size * 0.5f)));
             ghost->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(z.centre)));
-            ghost->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            ghost->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                     btCollisionObject::CF_NO_CONTACT_RESPONSE);
             world_.addCollisionObject(
                 ghost.get(), btBroadphaseProxy::SensorTrigger,
                 btBroadphaseProxy::AllFilter & ~btBroadphaseProxy::StaticFilter);
