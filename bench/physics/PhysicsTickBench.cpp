@@ -41,13 +41,13 @@ constexpr float kThrowSpeed = 25;
 constexpr float kBallRadius = 0.2f;
 constexpr int kWarmUpTicks = 200;
 
-struct BoxSpec {
+struct BoxPlace {
     Vec3 centre;
     Vec3 size;
 };
 
-const std::vector<BoxSpec>& StaticBoxes() {
-    static const std::vector<BoxSpec> boxes = {
+const std::vector<BoxPlace>& StaticBoxes() {
+    static const std::vector<BoxPlace> boxes = {
         {{0, -0.5f, 0}, {40, 1, 40}},                                     // floor
         {{0, 1.5f, 20}, {40, 3, 0.5f}}, {{0, 1.5f, -20}, {40, 3, 0.5f}},  // walls
         {{20, 1.5f, 0}, {0.5f, 3, 40}}, {{-20, 1.5f, 0}, {0.5f, 3, 40}},
@@ -58,8 +58,8 @@ const std::vector<BoxSpec>& StaticBoxes() {
     return boxes;
 }
 
-const std::vector<BoxSpec>& Zones() {
-    static const std::vector<BoxSpec> zones = {
+const std::vector<BoxPlace>& Zones() {
+    static const std::vector<BoxPlace> zones = {
         {{-16, 1, -16}, {4, 2, 4}},
         {{16, 1, -16}, {4, 2, 4}},
         {{-16, 1, 16}, {4, 2, 4}},
@@ -110,10 +110,10 @@ public:
 class EngineArena {
 public:
     explicit EngineArena(int characters) {
-        for (const BoxSpec& b : StaticBoxes()) {
+        for (const BoxPlace& b : StaticBoxes()) {
             Box("Static", b.centre, b.size);
         }
-        for (const BoxSpec& z : Zones()) {
+        for (const BoxPlace& z : Zones()) {
             Box("Zone", z.centre, z.size)->GetComponent<BoxCollider>()->SetIsTrigger(true);
         }
         for (int i = 0; i < kBalls; ++i) {
@@ -201,10 +201,10 @@ public:
         gCalculateCombinedRestitutionCallback = &AverageRestitution;
         broadphase_.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback_);
 
-        for (const BoxSpec& b : StaticBoxes()) {
+        for (const BoxPlace& b : StaticBoxes()) {
             AddBody(Shape<btBoxShape>(ToBt(b.size * 0.5f)), 0, b.centre);
         }
-        for (const BoxSpec& z : Zones()) {
+        for (const BoxPlace& z : Zones()) {
             auto ghost = std::make_unique<btPairCachingGhostObject>();
             ghost->setCollisionShape(Shape<btBoxShape>(ToBt(z.size * 0.5f)));
             ghost->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(z.centre)));
