@@ -10,6 +10,7 @@
 #include "platform/navigation/ColliderGeometry.h"
 #include "platform/navigation/NavMeshService.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/publisher/PublisherSdk.h"
 #include "platform/render/Image.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
@@ -97,7 +98,9 @@ bool Game::Init(std::string& error) {
     }
     scene_.AddListener(nav_.get());
     physics_->Install(loop_);  // after navigation; undone when it goes
-    for (EngineService* s : std::initializer_list<EngineService*>{render_.get(), audio_.get()}) {
+    publisher_ = std::make_unique<PublisherSdk>(DataFolder::File("publisher.json"));
+    for (EngineService* s :
+         std::initializer_list<EngineService*>{publisher_.get(), render_.get(), audio_.get()}) {
         loop_.AddService(s);
         services_.push_back(s);
     }
