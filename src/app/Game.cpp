@@ -11,7 +11,7 @@
 #include "platform/navigation/NavMeshService.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/publisher/PublisherSdk.h"
-#include "platform/render/Image.h"
+#include "platform/render/PixelImage.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/storage/DataFolder.h"
@@ -187,10 +187,10 @@ int Game::RunWindowed() {
 }
 
 int Game::RunScreenshot() {
-    Image shot;
+    PixelImage shot;
     for (int i = 0; i < options_.frames; ++i) {
         if (i == options_.frames - 1) {
-            render_->RequestScreenCapture([&shot](const Image& image) { shot = image; });
+            render_->RequestScreenCapture([&shot](const PixelImage& image) { shot = image; });
         }
         loop_.RunFrame(1.0f / 60.0f);
     }
