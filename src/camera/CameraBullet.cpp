@@ -29,7 +29,7 @@ void CameraBullet::Awake() {
 }
 
 void CameraBullet::StartBulletCam(Transform* target) {
-    if (Camera* main = Camera::Main(); main && main != cam) {
+    if (Camera* main = Camera::Main(); main && main != cam.Get()) {
         transform()->SetPositionAndRotation(main->transform()->position(),
                                             main->transform()->rotation());
     }

@@ -150,17 +150,17 @@ TEST_F(CameraRigTest, OnlyBackAndBackTrackShortenTheOffsetOnALandscapeScreen) {
     struct Case {
         CameraModo mode;
         bool landscape;
-        Vec3 destination;
         bool snapsToIt;
+        Vec3 destination;
     };
     const Case cases[] = {
-        {CameraModo::back, true, targetAt + offset * 0.8f, true},
-        {CameraModo::back, false, targetAt + offset, true},
-        {CameraModo::backTrack, true, targetAt + offsetInWalkerAxes * 0.8f, false},
-        {CameraModo::backTrack, false, targetAt + offsetInWalkerAxes, false},
-        {CameraModo::direction, true, targetAt + offset, true},
-        {CameraModo::backGuide, true, targetAt + offset, true},
-        {CameraModo::bullet, true, targetAt + offset, false},
+        {CameraModo::back, true, true, targetAt + offset * 0.8f},
+        {CameraModo::back, false, true, targetAt + offset},
+        {CameraModo::backTrack, true, false, targetAt + offsetInWalkerAxes * 0.8f},
+        {CameraModo::backTrack, false, false, targetAt + offsetInWalkerAxes},
+        {CameraModo::direction, true, true, targetAt + offset},
+        {CameraModo::backGuide, true, true, targetAt + offset},
+        {CameraModo::bullet, true, false, targetAt + offset},
     };
     SplineWalker* walker = nullptr;
     Build([&](Scene& scene) {
