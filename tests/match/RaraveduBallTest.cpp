@@ -40,27 +40,28 @@ protected:
 };
 
 TEST_F(RaraveduBallTest, AThrowFliesStraightUntilItsFirstContactThenFalls) {
-    MatchSetup s = Scenario(0);
-    Play(s);
-    // A wall 12 m ahead of the player.
+    Play(Scenario(0));
+    // A tall wall 8 m ahead of the player.
     GameObject* wall = world.Create("Wall");
-    wall->transform()->SetPosition({0, 2, 12});
-    wall->AddComponent<BoxCollider>()->SetSize({20, 4, 1});
+    wall->transform()->SetPosition({0, 4, 8});
+    wall->AddComponent<BoxCollider>()->SetSize({20, 8, 1});
     Hold(balls[0]);
-    world.Pointer({270, 480});  // the middle of the screen: straight ahead
+    world.Pointer({270, 620});  // a little above the middle: slightly upward
     control->ShootBall();
     world.Step(14);  // past the wind-up
     ASSERT_FALSE(control->currentBall);
-    const float y0 = balls[0]->transform()->position().y;
-    world.Step(8);
-    EXPECT_NEAR(balls[0]->transform()->position().y, y0, 1e-3f);  // no drop in flight
+    const Vec3 v0 = Body(balls[0])->velocity();
+    world.Step(4);
+    EXPECT_LT(math::Distance(Body(balls[0])->velocity(), v0), 1e-3f);  // no gravity in flight
     EXPECT_FALSE(Body(balls[0])->useGravity());
+    EXPECT_FALSE(balls[0]->firstHit);
     world.Step(30);  // it has met the wall
     EXPECT_TRUE(balls[0]->firstHit);
     EXPECT_EQ(balls[0]->firstHitObject.Get(), wall);
     EXPECT_TRUE(Body(balls[0])->useGravity());
-    world.Step(60);
-    EXPECT_LT(balls[0]->transform()->position().y, y0 - 0.3f);
+    const float y = balls[0]->transform()->position().y;
+    world.Step(40);
+    EXPECT_LT(balls[0]->transform()->position().y, y - 0.3f);
 }
 
 TEST_F(RaraveduBallTest, OnlyTheFirstContactAfterALaunchCanBeAHeadShot) {
