@@ -1,6 +1,7 @@
 #include "MatchFixture.h"
 
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
 
 namespace rv::match_test {
 namespace {
@@ -62,6 +63,28 @@ TEST_F(RaraveduBallTest, AThrowFliesStraightUntilItsFirstContactThenFalls) {
     const float y = balls[0]->transform()->position().y;
     world.Step(40);
     EXPECT_LT(balls[0]->transform()->position().y, y - 0.3f);
+}
+
+TEST_F(RaraveduBallTest, AThrowAtAnEnemyBodyHurtsItAndEnoughThrowsKnockItOut) {
+    MatchSetup s = Scenario(1, 4);
+    s.enemyAt = {{0, 0, 7}};
+    Play(s);
+    world.Step(20);  // the camera settles into its walking pitch
+    RaraveduIA* enemy = enemies[0];
+    const Vec3 chest = enemy->pelvis->position() + Vec3(-0.2f, 0.55f, 0);
+    const Vec3 screen = Camera::Main()->WorldToScreenPoint(chest);
+    for (int i = 0; i < 4 && !enemy->dead(); ++i) {
+        const float before = enemy->energy;
+        Hold(balls[i]);
+        world.Pointer({screen.x, screen.y});
+        control->ShootBall();
+        world.StepSeconds(0.7f);
+        EXPECT_LT(enemy->energy, before) << "throw " << i;
+        world.StepSeconds(0.5f);
+    }
+    EXPECT_TRUE(enemy->dead());
+    EXPECT_EQ(control->deadEnemies, 1);
+    EXPECT_EQ(control->mode, Raravedu::Mode::finished);
 }
 
 TEST_F(RaraveduBallTest, OnlyTheFirstContactAfterALaunchCanBeAHeadShot) {
