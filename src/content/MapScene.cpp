@@ -95,7 +95,7 @@ void Cameras(Scene& scene, const MapDefinition& map, GameObject* player) {
     bulletCam->cullingMask = worldLayers;
     bulletCam->backgroundColor = map.look.sky;
     bulletCam->SetEnabled(false);
-    bullet->AddComponent<CameraBullet>();
+    bullet->AddComponent<CameraBullet>()->offsetBullet = map.ballCameraOffset;
 
     GameObject* focus = scene.CreateObject("IntroFocus");
     focus->transform()->SetPosition(map.introFocus);
