@@ -1,0 +1,9 @@
+#include "match/Dummy.h"
+
+namespace rv {
+
+void Dummy::DummyHit() {
+    hit = true;
+}
+
+}  // namespace rv

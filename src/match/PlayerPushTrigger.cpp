@@ -1,0 +1,20 @@
+#include "match/PlayerPushTrigger.h"
+
+#include "match/PlayerRaravedu.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/GameObject.h"
+
+namespace rv {
+
+void PlayerPushTrigger::Awake() {
+    playerScript = gameObject()->GetComponentInParent<PlayerRaravedu>();
+}
+
+void PlayerPushTrigger::OnTriggerEnter(Collider* other) {
+    GameObject* o = other ? other->gameObject() : nullptr;
+    if (playerScript && o && o->CompareTag("Enemy")) {
+        playerScript->PushEnemy(o->transform());
+    }
+}
+
+}  // namespace rv
