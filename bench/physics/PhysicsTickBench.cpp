@@ -41,13 +41,13 @@ constexpr float kThrowSpeed = 25;
 constexpr float kBallRadius = 0.2f;
 constexpr int kWarmUpTicks = 200;
 
-struct BoxSpec {
+struct BoxPlace {
     Vec3 centre;
     Vec3 size;
 };
 
-const std::vector<BoxSpec>& StaticBoxes() {
-    static const std::vector<BoxSpec> boxes = {
+const std::vector<BoxPlace>& StaticBoxes() {
+    static const std::vector<BoxPlace> boxes = {
         {{0, -0.5f, 0}, {40, 1, 40}},                                     // floor
         {{0, 1.5f, 20}, {40, 3, 0.5f}}, {{0, 1.5f, -20}, {40, 3, 0.5f}},  // walls
         {{20, 1.5f, 0}, {0.5f, 3, 40}}, {{-20, 1.5f, 0}, {0.5f, 3, 40}},
@@ -58,8 +58,8 @@ const std::vector<BoxSpec>& StaticBoxes() {
     return boxes;
 }
 
-const std::vector<BoxSpec>& Zones() {
-    static const std::vector<BoxSpec> zones = {
+const std::vector<BoxPlace>& Zones() {
+    static const std::vector<BoxPlace> zones = {
         {{-16, 1, -16}, {4, 2, 4}},
         {{16, 1, -16}, {4, 2, 4}},
         {{-16, 1, 16}, {4, 2, 4}},
@@ -69,7 +69,9 @@ const std::vector<BoxSpec>& Zones() {
 }
 
 Vec3 BallRest(int i) {
-    return {-7.5f + (i % 6) * 3.0f, kBallRadius, -3 + (i / 6) * 1.5f};
+    const int row = i / 6, column = i % 6;  // six balls to a row
+    return {-7.5f + static_cast<float>(column) * 3.0f, kBallRadius,
+            -3 + static_cast<float>(row) * 1.5f};
 }
 Vec3 BoxRest(int i) {
     return {-12 + i * 2.6f, 0.4f, 15};
@@ -108,10 +110,10 @@ public:
 class EngineArena {
 public:
     explicit EngineArena(int characters) {
-        for (const BoxSpec& b : StaticBoxes()) {
+        for (const BoxPlace& b : StaticBoxes()) {
             Box("Static", b.centre, b.size);
         }
-        for (const BoxSpec& z : Zones()) {
+        for (const BoxPlace& z : Zones()) {
             Box("Zone", z.centre, z.size)->GetComponent<BoxCollider>()->SetIsTrigger(true);
         }
         for (int i = 0; i < kBalls; ++i) {
@@ -199,14 +201,15 @@ public:
         gCalculateCombinedRestitutionCallback = &AverageRestitution;
         broadphase_.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback_);
 
-        for (const BoxSpec& b : StaticBoxes()) {
+        for (const BoxPlace& b : StaticBoxes()) {
             AddBody(Shape<btBoxShape>(ToBt(b.size * 0.5f)), 0, b.centre);
         }
-        for (const BoxSpec& z : Zones()) {
+        for (const BoxPlace& z : Zones()) {
             auto ghost = std::make_unique<btPairCachingGhostObject>();
             ghost->setCollisionShape(Shape<btBoxShape>(ToBt(z.size * 0.5f)));
             ghost->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(z.centre)));
-            ghost->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            ghost->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                     btCollisionObject::CF_NO_CONTACT_RESPONSE);
             world_.addCollisionObject(
                 ghost.get(), btBroadphaseProxy::SensorTrigger,
                 btBroadphaseProxy::AllFilter & ~btBroadphaseProxy::StaticFilter);

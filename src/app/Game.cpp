@@ -10,7 +10,8 @@
 #include "platform/navigation/ColliderGeometry.h"
 #include "platform/navigation/NavMeshService.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Image.h"
+#include "platform/publisher/PublisherSdk.h"
+#include "platform/render/PixelImage.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/storage/DataFolder.h"
@@ -97,7 +98,9 @@ bool Game::Init(std::string& error) {
     }
     scene_.AddListener(nav_.get());
     physics_->Install(loop_);  // after navigation; undone when it goes
-    for (EngineService* s : std::initializer_list<EngineService*>{render_.get(), audio_.get()}) {
+    publisher_ = std::make_unique<PublisherSdk>(DataFolder::File("publisher.json"));
+    for (EngineService* s :
+         std::initializer_list<EngineService*>{publisher_.get(), render_.get(), audio_.get()}) {
         loop_.AddService(s);
         services_.push_back(s);
     }
@@ -184,10 +187,10 @@ int Game::RunWindowed() {
 }
 
 int Game::RunScreenshot() {
-    Image shot;
+    PixelImage shot;
     for (int i = 0; i < options_.frames; ++i) {
         if (i == options_.frames - 1) {
-            render_->RequestScreenCapture([&shot](const Image& image) { shot = image; });
+            render_->RequestScreenCapture([&shot](const PixelImage& image) { shot = image; });
         }
         loop_.RunFrame(1.0f / 60.0f);
     }

@@ -20,6 +20,7 @@ class Application;
 class AudioService;
 class NavMeshService;
 class PhysicsWorld;
+class PublisherSdk;
 class UiSystem;
 class RenderSystem;
 class Window;
@@ -65,6 +66,7 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<RenderSystem> render_;
     std::unique_ptr<AudioService> audio_;
+    std::unique_ptr<PublisherSdk> publisher_;
     std::vector<EngineService*> services_;
     float volumeBeforePause_ = 1;
 };

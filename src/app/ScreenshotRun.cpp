@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
-#include "platform/render/Image.h"
+#include "platform/render/PixelImage.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
@@ -47,7 +47,7 @@ int RunScreenshot(const std::string& file, int frames, int width, int height,
     }
     Input::Reset();
     RenderSettings::Reset();
-    Image shot;
+    PixelImage shot;
     {
         Scene scene;
         FrameLoop loop(scene);
@@ -65,7 +65,7 @@ int RunScreenshot(const std::string& file, int frames, int width, int height,
         }
         for (int i = 0; i < frames; ++i) {
             if (i == frames - 1) {
-                render.RequestScreenCapture([&shot](const Image& image) { shot = image; });
+                render.RequestScreenCapture([&shot](const PixelImage& image) { shot = image; });
             }
             loop.RunFrame(1.0f / 60.0f);
         }

@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "services/LoadStart.h"
 
 namespace rv {
 namespace {
@@ -40,8 +41,8 @@ void Title(Scene& scene) {
 }  // namespace
 
 void BuildLoaderScene(Scene& scene) {
-    // What the start-up screen shows while the services come up; the
-    // start-up logic that opens the last map joins it with the loader.
+    // What the start-up screen shows while the publisher SDK comes up.
+    scene.CreateObject("Loader")->AddComponent<LoadStart>();
     GameObject* camera = scene.CreateObject("Main Camera");
     camera->SetTag("MainCamera");
     auto* cam = camera->AddComponent<Camera>();

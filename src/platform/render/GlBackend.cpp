@@ -82,7 +82,7 @@ public:
     [[nodiscard]] bool hasGpu() const override { return true; }
     [[nodiscard]] std::string name() const override { return name_; }
     void Draw(const FrameData& frame) override;
-    bool Read(const RenderTarget* target, int width, int height, Image& out,
+    bool Read(const RenderTarget* target, int width, int height, PixelImage& out,
               bool withAlpha) override;
     void ReleaseTarget(uint64_t id) override;
     void EndFrame() override;
@@ -869,7 +869,7 @@ void GlBackend::Draw(const FrameData& frame) {
     CheckErrors("drawing");
 }
 
-bool GlBackend::Read(const RenderTarget* target, int width, int height, Image& out,
+bool GlBackend::Read(const RenderTarget* target, int width, int height, PixelImage& out,
                      bool withAlpha) {
     GLuint fbo = 0;
     if (target) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/render/FrameData.h"
-#include "platform/render/Image.h"
+#include "platform/render/PixelImage.h"
 
 #include <string>
 
@@ -21,7 +21,7 @@ public:
     // Draws every pass, then the interface over the screen.
     virtual void Draw(const FrameData& frame) = 0;
     // Pixels of a render target, or of the screen's back buffer for null.
-    virtual bool Read(const RenderTarget* target, int width, int height, Image& out,
+    virtual bool Read(const RenderTarget* target, int width, int height, PixelImage& out,
                       bool withAlpha) = 0;
     virtual void ReleaseTarget(uint64_t /*targetId*/) {}
     // Sweeps GPU copies of meshes and textures no longer drawn.
@@ -33,7 +33,7 @@ public:
     [[nodiscard]] bool hasGpu() const override { return false; }
     [[nodiscard]] std::string name() const override { return "null (no GPU)"; }
     void Draw(const FrameData&) override {}
-    bool Read(const RenderTarget*, int, int, Image&, bool) override;
+    bool Read(const RenderTarget*, int, int, PixelImage&, bool) override;
 };
 
 }  // namespace rv

@@ -20,8 +20,8 @@ float Ms(std::chrono::steady_clock::duration d) {
 }
 }  // namespace
 
-bool NullBackend::Read(const RenderTarget*, int, int, Image& out, bool) {
-    out = Image{};
+bool NullBackend::Read(const RenderTarget*, int, int, PixelImage& out, bool) {
+    out = PixelImage{};
     LogWarning("render: no pixels to read in a run without a GPU");
     return false;
 }
@@ -119,14 +119,14 @@ void RenderSystem::Render(float interpolation) {
     lastRender_ = t0;
 }
 
-void RenderSystem::RequestScreenCapture(std::function<void(const Image&)> done) {
+void RenderSystem::RequestScreenCapture(std::function<void(const PixelImage&)> done) {
     if (done) {
         captures_.push_back(std::move(done));
     }
 }
 
 void RenderSystem::CaptureScreenToFile(const std::string& path) {
-    RequestScreenCapture([path](const Image& image) {
+    RequestScreenCapture([path](const PixelImage& image) {
         if (image.empty()) {
             LogError("render: no screen picture for '", path, "' (nothing was drawn)");
         } else if (WritePng(path, image)) {
@@ -139,7 +139,7 @@ void RenderSystem::FinishCaptures() {
     if (captures_.empty()) {
         return;
     }
-    Image image;
+    PixelImage image;
     if (backend_->hasGpu()) {
         backend_->Read(nullptr, frame_.screenWidth, frame_.screenHeight, image, false);
     } else {
@@ -164,7 +164,7 @@ bool RenderSystem::RenderCamera(const Camera& camera) {
     return true;
 }
 
-bool RenderSystem::ReadPixels(const RenderTarget& target, Image& out, bool withAlpha) {
+bool RenderSystem::ReadPixels(const RenderTarget& target, PixelImage& out, bool withAlpha) {
     return backend_->Read(&target, target.width(), target.height(), out, withAlpha);
 }
 

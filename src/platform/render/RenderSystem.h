@@ -17,7 +17,7 @@
 
 #include "platform/render/FrameBuilder.h"
 #include "platform/render/FrameData.h"
-#include "platform/render/Image.h"
+#include "platform/render/PixelImage.h"
 #include "platform/time/FrameLoop.h"
 #include "platform/ui/UiDrawList.h"
 
@@ -77,13 +77,13 @@ public:
     // Reads the screen once the next frame is drawn (interface and any
     // ImGui panels included) and hands the pixels over; headless runs hand
     // an empty image.
-    void RequestScreenCapture(std::function<void(const Image&)> done);
+    void RequestScreenCapture(std::function<void(const PixelImage&)> done);
     // Same, writing a PNG file; the result is logged.
     void CaptureScreenToFile(const std::string& path);
 
     // Immediate draw of one camera into its target (Camera::Render).
     bool RenderCamera(const Camera& camera);
-    bool ReadPixels(const RenderTarget& target, Image& out, bool withAlpha);
+    bool ReadPixels(const RenderTarget& target, PixelImage& out, bool withAlpha);
     void ReleaseTarget(const RenderTarget& target);
 
     // Developer overlay (Dear ImGui): frame and tick times, object and draw
@@ -119,7 +119,7 @@ private:
     FrameData single_;
     RenderStats stats_;
     const UiDrawList* ui_ = nullptr;
-    std::vector<std::function<void(const Image&)>> captures_;
+    std::vector<std::function<void(const PixelImage&)>> captures_;
     std::vector<Panel> panels_;
     std::vector<std::pair<std::string, float>> overlayValues_;
     int nextPanelId_ = 1;

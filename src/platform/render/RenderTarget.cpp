@@ -27,7 +27,7 @@ RenderTarget::~RenderTarget() {
     }
 }
 
-bool RenderTarget::ReadPixels(Image& out, bool withAlpha) const {
+bool RenderTarget::ReadPixels(PixelImage& out, bool withAlpha) const {
     RenderSystem* rs = RenderSystem::Current();
     if (!rs) {
         LogError("render: no renderer to read a render target from");

@@ -4,7 +4,7 @@
 // target. Headless runs have no GPU: drawing and reading report false.
 #pragma once
 
-#include "platform/render/Image.h"
+#include "platform/render/PixelImage.h"
 
 #include <cstdint>
 
@@ -24,7 +24,7 @@ public:
 
     // The last picture drawn into the target; RGB unless `withAlpha`. False
     // (with a log line) when nothing could be drawn or read.
-    bool ReadPixels(Image& out, bool withAlpha = false) const;
+    bool ReadPixels(PixelImage& out, bool withAlpha = false) const;
 
 private:
     uint64_t id_;

@@ -95,7 +95,7 @@ TEST_F(CameraTest, DrawingIntoATargetNeedsAGpu) {
     cam->SetTargetTexture(&target);
     EXPECT_NEAR(cam->aspect(), 2.0f, 1e-6f);
     EXPECT_FALSE(cam->Render());
-    Image image;
+    PixelImage image;
     EXPECT_FALSE(target.ReadPixels(image));
     EXPECT_TRUE(image.empty());
 }

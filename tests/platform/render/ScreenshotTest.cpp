@@ -1,7 +1,7 @@
 #include "app/ScreenshotRun.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DemoScene.h"
-#include "platform/render/Image.h"
+#include "platform/render/PixelImage.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Window.h"
@@ -24,7 +24,7 @@ bool HasDisplay() {
     return display && *display;
 }
 
-size_t CountColours(const Image& image) {
+size_t CountColours(const PixelImage& image) {
     std::set<uint32_t> colours;
     for (size_t i = 0; i + 2 < image.pixels.size(); i += static_cast<size_t>(image.channels)) {
         colours.insert(image.pixels[i] << 16 | image.pixels[i + 1] << 8 | image.pixels[i + 2]);
@@ -45,7 +45,7 @@ TEST(Screenshot, DemoSceneDrawsARealFrame) {
                             ("raravedu_screenshot_" + std::to_string(::getpid()) + ".png");
     ASSERT_EQ(RunScreenshot(file.string(), 10, 270, 480, BuildDemoScene), 0);
 
-    Image image;
+    PixelImage image;
     ASSERT_TRUE(LoadImageFile(file.string(), image));
     EXPECT_EQ(image.width, 270);
     EXPECT_EQ(image.height, 480);
@@ -78,7 +78,7 @@ TEST(Screenshot, ACameraDrawsIntoALargeOffScreenTarget) {
     // The high-resolution capture: 4096x2048 whatever the window's shape.
     Camera* cam = Camera::Main();
     ASSERT_NE(cam, nullptr);
-    Image image;
+    PixelImage image;
     {
         RenderTarget target(4096, 2048);
         cam->SetTargetTexture(&target);

@@ -291,6 +291,9 @@ void WorldImpl::Resolve(ColliderState& st) {
     }
     const bool leaving = st.home != HomeKind::None && want == HomeKind::None;
     Detach(st);
+    if (c.transform()->lossyScale() != st.scale) {
+        st.shapeDirty = true;  // rescaled while it was parked
+    }
     if (leaving) {
         contacts_.Forget(st, !quiet_);
     }

@@ -1,4 +1,4 @@
-#include "platform/render/Image.h"
+#include "platform/render/PixelImage.h"
 
 #include "platform/core/Log.h"
 
@@ -31,11 +31,11 @@ void AppendBytes(void* context, void* data, int size) {
 }
 }  // namespace
 
-Image Image::ToRgb() const {
+PixelImage PixelImage::ToRgb() const {
     if (channels == 3 || !valid()) {
         return *this;
     }
-    Image out{width, height, 3, {}};
+    PixelImage out{width, height, 3, {}};
     out.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     for (size_t i = 0, j = 0; i < pixels.size(); i += 4, j += 3) {
         out.pixels[j] = pixels[i];
@@ -45,7 +45,7 @@ Image Image::ToRgb() const {
     return out;
 }
 
-std::vector<uint8_t> EncodePng(const Image& image) {
+std::vector<uint8_t> EncodePng(const PixelImage& image) {
     std::vector<uint8_t> out;
     if (!image.valid()) {
         LogError("render: cannot encode a PNG of a ", image.width, "x", image.height, "x",
@@ -62,7 +62,7 @@ std::vector<uint8_t> EncodePng(const Image& image) {
     return out;
 }
 
-bool WritePng(const std::string& path, const Image& image) {
+bool WritePng(const std::string& path, const PixelImage& image) {
     const std::vector<uint8_t> bytes = EncodePng(image);
     if (bytes.empty()) {
         return false;
@@ -81,7 +81,7 @@ bool WritePng(const std::string& path, const Image& image) {
     return true;
 }
 
-bool LoadImageFile(const std::string& path, Image& out) {
+bool LoadImageFile(const std::string& path, PixelImage& out) {
     int w = 0, h = 0, n = 0;
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 0);
     if (!data) {

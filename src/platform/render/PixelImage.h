@@ -9,7 +9,7 @@
 
 namespace rv {
 
-struct Image {
+struct PixelImage {
     int width = 0;
     int height = 0;
     int channels = 4;
@@ -22,15 +22,15 @@ struct Image {
                                     static_cast<size_t>(channels);
     }
     // Same picture with the alpha channel dropped (or kept, for 3 channels).
-    [[nodiscard]] Image ToRgb() const;
+    [[nodiscard]] PixelImage ToRgb() const;
 };
 
 // PNG bytes of the image; empty (with a log line) for an invalid image.
-[[nodiscard]] std::vector<uint8_t> EncodePng(const Image& image);
+[[nodiscard]] std::vector<uint8_t> EncodePng(const PixelImage& image);
 // Writes the image as a PNG file; false with a log line naming the file on failure.
-bool WritePng(const std::string& path, const Image& image);
+bool WritePng(const std::string& path, const PixelImage& image);
 // Reads a PNG (or any picture stb_image knows) into 3 or 4 channels; false
 // with a log line naming the file when it is missing or damaged.
-bool LoadImageFile(const std::string& path, Image& out);
+bool LoadImageFile(const std::string& path, PixelImage& out);
 
 }  // namespace rv

@@ -1,4 +1,4 @@
-#include "platform/render/Image.h"
+#include "platform/render/PixelImage.h"
 #include "platform/render/Texture.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +18,13 @@ std::filesystem::path TempFile(const std::string& name) {
 
 TEST(Png, RoundTripsRgbAndRgbaPixels) {
     for (int channels : {3, 4}) {
-        Image image{5, 3, channels, {}};
+        PixelImage image{5, 3, channels, {}};
         for (int i = 0; i < 5 * 3 * channels; ++i) {
             image.pixels.push_back(static_cast<uint8_t>(i * 17));
         }
         const auto file = TempFile("round" + std::to_string(channels) + ".png");
         ASSERT_TRUE(WritePng(file.string(), image));
-        Image back;
+        PixelImage back;
         ASSERT_TRUE(LoadImageFile(file.string(), back));
         EXPECT_EQ(back.width, 5);
         EXPECT_EQ(back.height, 3);
@@ -35,9 +35,9 @@ TEST(Png, RoundTripsRgbAndRgbaPixels) {
 }
 
 TEST(Png, BadInputGivesFalseNotACrash) {
-    Image wrongSize{4, 4, 3, std::vector<uint8_t>(10)};
+    PixelImage wrongSize{4, 4, 3, std::vector<uint8_t>(10)};
     EXPECT_TRUE(EncodePng(wrongSize).empty());
-    Image ok{1, 1, 3, {1, 2, 3}};
+    PixelImage ok{1, 1, 3, {1, 2, 3}};
     EXPECT_FALSE(WritePng("/nonexistent-dir/raravedu/x.png", ok));
 
     const auto damaged = TempFile("damaged.png");
@@ -45,15 +45,15 @@ TEST(Png, BadInputGivesFalseNotACrash) {
         std::ofstream out(damaged, std::ios::binary);
         out << "\x89PNG\r\n\x1a\n this is not a picture";
     }
-    Image read;
+    PixelImage read;
     EXPECT_FALSE(LoadImageFile(damaged.string(), read));
     EXPECT_FALSE(LoadImageFile(TempFile("missing.png").string(), read));
     std::filesystem::remove(damaged);
 }
 
 TEST(Png, DropsAlphaForRgbPictures) {
-    Image rgba{2, 1, 4, {1, 2, 3, 4, 5, 6, 7, 8}};
-    const Image rgb = rgba.ToRgb();
+    PixelImage rgba{2, 1, 4, {1, 2, 3, 4, 5, 6, 7, 8}};
+    const PixelImage rgb = rgba.ToRgb();
     EXPECT_EQ(rgb.channels, 3);
     EXPECT_EQ(rgb.pixels, (std::vector<uint8_t>{1, 2, 3, 5, 6, 7}));
 }
