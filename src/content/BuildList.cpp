@@ -1,7 +1,11 @@
 #include "content/BuildList.h"
 
 #include "content/LoaderScene.h"
+#include "content/MapFile.h"
+#include "content/MapScene.h"
 #include "platform/resources/Assets.h"
+
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -45,7 +49,18 @@ bool BuildList::Parse(const std::string& fileName, const std::string& text,
         }
         SceneDefinition def;
         def.name = s["name"].get<std::string>();
-        if (!KindBuilder(s["kind"].get<std::string>(), def.build)) {
+        if (s["kind"] == "map") {
+            // Map files are read and checked now, so a broken one stops start-up.
+            if (!s.contains("file") || !s["file"].is_string()) {
+                error = where + ": a map needs a string field \"file\"";
+                return false;
+            }
+            auto map = std::make_shared<MapDefinition>();
+            if (!MapFile::Load(s["file"].get<std::string>(), *map, error)) {
+                return false;
+            }
+            def.build = [map](Scene& scene) { BuildMapScene(scene, *map); };
+        } else if (!KindBuilder(s["kind"].get<std::string>(), def.build)) {
             error = where + ": unknown scene kind \"" + s["kind"].get<std::string>() + "\"";
             return false;
         }

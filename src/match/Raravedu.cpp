@@ -192,8 +192,9 @@ void Raravedu::InPlayCountdown() {
     }
     playingAdsTimer += Time::DeltaTime();
     restAdsTime = playingAdsDelay - playingAdsTimer;
-    if (restAdsTime < 3 && deadEnemies < adsPlayingMinKills) {
-        // Held until enough enemies are down; the panel stays hidden.
+    if (restAdsTime <= 3 && deadEnemies < adsPlayingMinKills) {
+        // Held until enough enemies are down; the panel stays hidden (also at
+        // exactly 3 s left, where it would otherwise show for one frame).
         restAdsTime = 3.1f;
         playingAdsTimer = playingAdsDelay - 3.1f;
         return;

@@ -106,6 +106,7 @@ void RaraveduBall::Spin() {
 }
 
 void RaraveduBall::Launch() {
+    launched_ = true;
     shotBy = nullptr;
     EnableOutline();
     if (sound) {
@@ -145,15 +146,20 @@ void RaraveduBall::OnCollisionEnter(const Collision& collision) {
         firstHit = true;
         firstHitObject = struck;
         RaraveduIA* owner = struck->GetComponentInParent<RaraveduIA>();
-        if (Contains(struck->name(), "Head") && owner) {
+        if (!launched_) {
+            // A ball settling where the map placed it has not been thrown:
+            // it neither head-shoots nor explodes.
+            Log("<b><BALL> first hit: ", struck->name(), "</b>");
+            Invoke("ObstacleEnabled", 2.0f, &RaraveduBall::ObstacleEnabled);
+        } else if (Contains(struck->name(), "Head") && owner) {
             Log("<b><BALL> first hit: HEADSHOT! </b>");
             owner->HeadShoot();
         } else {
             Log("<b><BALL> first hit: ", struck->name(), "</b>");
         }
-        if (explosive) {
+        if (launched_ && explosive) {
             StartSequence(ExplodeTime());
-        } else {
+        } else if (launched_) {
             Invoke("ObstacleEnabled", 2.0f, &RaraveduBall::ObstacleEnabled);
         }
     }
@@ -296,6 +302,7 @@ void RaraveduBall::PickedByIA() {
 }
 
 void RaraveduBall::ShootByIA(const Vec3& direction, float force) {
+    launched_ = true;
     gameObject()->SetLayer(kFreeBallLayer);
     isAvailable = true;
     SetObstacle(true);

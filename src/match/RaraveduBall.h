@@ -73,6 +73,8 @@ private:
     void ExplosionPush(Rigidbody* body, const Vec3& centre) const;
     Sequence ExplodeTime();
     Sequence ReleaseBallEnemy();
+
+    bool launched_ = false;  // thrown at least once since the map placed it
 };
 
 }  // namespace rv

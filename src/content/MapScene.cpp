@@ -1,0 +1,159 @@
+#include "content/MapScene.h"
+
+#include "camera/CameraBullet.h"
+#include "camera/CameraControl.h"
+#include "camera/LookCamera.h"
+#include "content/MapFile.h"
+#include "content/Palette.h"
+#include "content/SceneMotion.h"
+#include "content/Templates.h"
+#include "match/Raravedu.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/navigation/NavMeshSource.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/scene/Scene.h"
+
+#include <algorithm>
+
+namespace rv {
+namespace {
+
+void ApplyMatchValues(Raravedu& c, const MatchValues& m) {
+    if (m.minutes)
+        c.minutes = *m.minutes;
+    if (m.seconds)
+        c.seconds = *m.seconds;
+    if (m.playerEnergyMax)
+        c.playerEnergyMax = *m.playerEnergyMax;
+    c.playerEnergy = m.playerEnergy.value_or(c.playerEnergyMax);
+    if (m.autoShoot)
+        c.autoShoot = *m.autoShoot;
+    if (m.createBall)
+        c.createBall = *m.createBall;
+    if (m.shootMinTime)
+        c.shootMinTime = *m.shootMinTime;
+    if (m.touchTimeShoot)
+        c.touchTimeShoot = *m.touchTimeShoot;
+}
+
+void Sky(Scene& scene, const MapLook& look) {
+    RenderSettings& s = RenderSettings::Current();
+    s = RenderSettings{};
+    s.fogColor = look.sky;
+    s.fogStart = look.fogStart;
+    s.fogEnd = look.fogEnd;
+    s.shadowDistance = 45;
+    GameObject* sun = scene.CreateObject("Sun");
+    sun->transform()->SetEulerAngles(look.sunEuler);
+    auto* light = sun->AddComponent<Light>();
+    light->intensity = look.sunIntensity;
+    light->shadowStrength = 0.7f;
+}
+
+void Box(Scene& scene, const MapBox& b) {
+    GameObject* o = scene.CreateObject(b.name);
+    o->transform()->SetPosition(b.center);
+    o->transform()->SetEulerAngles(b.euler);
+    o->transform()->SetLocalScale(b.size);
+    MaterialPtr material = palette::Surface(b.surface);
+    if (material && material->mainTexture) {
+        // Texture repeats follow the box's size, so every box shows the same grain.
+        material = material->Clone();
+        material->textureScale = b.walkable ? Vec2(b.size.x, b.size.z) / b.tile
+                                            : Vec2(std::max(b.size.x, b.size.z), b.size.y) / b.tile;
+    }
+    auto* r = o->AddComponent<MeshRenderer>(palette::UnitBox(), material);
+    r->castShadows = !b.walkable;
+    if (!b.collides) {
+        return;
+    }
+    o->AddComponent<BoxCollider>();
+    auto* nav = o->AddComponent<NavMeshSource>();
+    nav->walkable = b.walkable;
+}
+
+void Cameras(Scene& scene, const MapDefinition& map, GameObject* player) {
+    GameObject* min = scene.CreateObject("CameraLimitMin");
+    min->transform()->SetPosition(map.cameraMin);
+    GameObject* max = scene.CreateObject("CameraLimitMax");
+    max->transform()->SetPosition(map.cameraMax);
+    if (auto* rig = player->GetComponentInChildren<CameraControl>()) {
+        rig->LimitMin = min->transform();
+        rig->LimitMax = max->transform();
+    }
+    const uint32_t worldLayers = ~(1u << layers::kFirstPerson);
+
+    GameObject* bullet = scene.CreateObject("BulletCam");
+    auto* bulletCam = bullet->AddComponent<Camera>();
+    bulletCam->depth = 2;
+    bulletCam->fieldOfView = 60;
+    bulletCam->nearClipPlane = 0.35f;  // it starts inside the player's head
+    bulletCam->cullingMask = worldLayers;
+    bulletCam->backgroundColor = map.look.sky;
+    bulletCam->SetEnabled(false);
+    bullet->AddComponent<CameraBullet>();
+
+    GameObject* focus = scene.CreateObject("IntroFocus");
+    focus->transform()->SetPosition(map.introFocus);
+    GameObject* intro = scene.CreateObject("IntroCam");
+    intro->SetTag("IntroCam");
+    intro->transform()->SetPosition(map.introFocus);
+    intro->AddComponent<Spinner>()->degreesPerSecond = map.introOrbit;
+    GameObject* view = scene.CreateObject("IntroView", intro->transform());
+    view->transform()->SetLocalPosition(map.introOffset);
+    view->transform()->LookAt(map.introFocus);
+    auto* cam = view->AddComponent<Camera>();
+    cam->depth = 1;
+    cam->fieldOfView = 55;
+    cam->cullingMask = worldLayers;
+    cam->backgroundColor = map.look.sky;
+    view->AddComponent<LookCamera>()->target = focus->transform();
+}
+
+}  // namespace
+
+void BuildMapScene(Scene& scene, const MapDefinition& map) {
+    GameObject* match = scene.CreateObject("Match");
+    match->AddComponent<AudioSource>();
+    auto* control = match->AddComponent<Raravedu>();
+    ApplyMatchValues(*control, map.match);
+    control->ballPrefab = BallTemplate();
+
+    Sky(scene, map.look);
+    for (const MapBox& b : map.boxes) {
+        Box(scene, b);
+    }
+    for (const MapZone& z : map.zones) {
+        BuildZone(scene, z.kind, z.center, z.size);
+    }
+    for (const MapProp& p : map.props) {
+        BuildProp(scene, p.name, p.position, p.yaw, p.scale);
+    }
+    for (size_t i = 0; i < map.targets.size(); ++i) {
+        GameObject* t = scene.CreateObject("Target" + std::to_string(i + 1));
+        t->SetTag("Target");
+        t->transform()->SetPosition(map.targets[i]);
+    }
+    for (const Vec3& h : map.hearts) {
+        BuildHeart(scene, h);
+    }
+    BuildPools(scene);
+    BuildHud(scene);
+    GameObject* player = BuildPlayer(scene, PlayerDef{}, map.playerPosition, map.playerYaw);
+    if (auto* cam = player->GetComponentInChildren<Camera>()) {
+        cam->backgroundColor = map.look.sky;
+    }
+    Cameras(scene, map, player);
+    for (size_t i = 0; i < map.enemies.size(); ++i) {
+        BuildEnemy(scene, map.enemies[i], static_cast<int>(i));
+    }
+    for (const MapBall& b : map.balls) {
+        BuildBall(scene, b.position, b.specialBall);
+    }
+}
+
+}  // namespace rv

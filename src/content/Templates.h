@@ -1,0 +1,81 @@
+// The pieces a map scene is made of, built in code from definition structs
+// whose defaults are the game's tuning: the player, an enemy body, a ball,
+// the effect pools, the heads-up display, zones, hearts and props.
+#pragma once
+
+#include "platform/core/Math.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rv {
+
+class GameObject;
+class PoolingCentral;
+class RaraveduMenu;
+class Scene;
+class Template;
+
+namespace layers {
+inline constexpr int kPlayerBody = 8;    // the player's own body: hidden from its eyes
+inline constexpr int kEnemy = 9;         // enemy bodies, dummies, a ball an enemy carries
+inline constexpr int kPlayer = 10;       // the player's capsule
+inline constexpr int kFreeBall = 11;     // a ball an enemy has thrown or dropped
+inline constexpr int kFirstPerson = 12;  // the hands: seen only by the main camera
+}  // namespace layers
+
+struct PlayerDef {
+    float height = 1.8f;
+    float radius = 0.5f;  // outside the pick-up and throw cycle
+    float stepOffset = 0.35f;
+    float eyeHeight = 1.62f;
+    float pickupRadius = 0.9f;  // the ball trigger, a sphere around the waist
+    Vec3 pushTriggerSize{1.0f, 1.6f, 0.9f};
+    float pushTriggerForward = 0.75f;  // centre of the push trigger ahead of the player
+    float fieldOfView = 62;
+};
+
+struct EnemyDef {
+    Vec3 position{0};
+    float yaw = 180;  // degrees; 0 faces +Z
+    int look = 0;
+    bool female = false;
+    float energy = 0;  // 0: start full
+    float energyMax = 4;
+    bool lookPlayer = true;
+    float hitMinTime = 0.2f;
+    float ballForce = 2;
+    float distanceOk = 2.5f;
+};
+
+struct BallDef {
+    float radius = 0.22f;
+    float obstacleRadius = 0.3f;
+    float friction = 0.5f;
+    float bounciness = 0.55f;
+};
+
+GameObject* BuildPlayer(Scene& scene, const PlayerDef& def, const Vec3& position, float yaw);
+GameObject* BuildEnemy(Scene& scene, const EnemyDef& def, int index);
+// A ball of the chosen kind (specialBall 0) or of a fixed kind.
+GameObject* BuildBall(Scene& scene, const Vec3& position, int specialBall, const BallDef& def = {});
+// The same ball as a template (the shoot button's spawned balls).
+[[nodiscard]] Template BallTemplate(const BallDef& def = {});
+
+// The effect pools with their nine slots filled.
+PoolingCentral* BuildPools(Scene& scene);
+// The canvas, the heads-up display and the panels, with the screen controller.
+RaraveduMenu* BuildHud(Scene& scene);
+
+enum class ZoneKind { Out, Water };
+GameObject* BuildZone(Scene& scene, ZoneKind kind, const Vec3& centre, const Vec3& size);
+GameObject* BuildHeart(Scene& scene, const Vec3& position);
+
+// Props by name; false for an unknown one.
+[[nodiscard]] bool IsPropName(std::string_view name);
+[[nodiscard]] std::vector<std::string> PropNames();
+GameObject* BuildProp(Scene& scene, std::string_view name, const Vec3& position, float yaw,
+                      float scale);
+
+}  // namespace rv
