@@ -6,6 +6,7 @@
 // the test drives by hand.
 #pragma once
 
+#include "content/EnemyTemplate.h"
 #include "enemies/EnemyPuppet.h"
 #include "enemies/NearSensor.h"
 #include "enemies/RaraveduIA.h"
@@ -244,6 +245,12 @@ public:
         GameObject* rig = Create("Puppet", root->transform());
         e.puppet = rig->AddComponent<HandPuppet>();
         return e;
+    }
+
+    // A full enemy from the game's template.
+    RaraveduIA* TemplateEnemy(const Vec3& at, float yaw = 180, EnemyTemplateDef def = {}) {
+        def.name = "Enemy" + std::to_string(++enemyCount_);
+        return BuildEnemyAt(world.scene(), def, at, yaw)->GetComponent<RaraveduIA>();
     }
 
     RaraveduBall* Ball(const Vec3& at) {
