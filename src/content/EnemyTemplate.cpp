@@ -315,12 +315,6 @@ GameObject* BuildEnemyAt(Scene& scene, const EnemyTemplateDef& def, const Vec3& 
     return h.root;
 }
 
-Template EnemyTemplate(const EnemyTemplateDef& def) {
-    return Template(def.name, [def](Scene& scene) -> GameObject* {
-        return BuildEnemyAt(scene, def, Vec3(0), 0);
-    });
-}
-
 // The map loader's entry: a spawn's values over the template's defaults.
 GameObject* BuildEnemy(Scene& scene, const EnemyDef& spawn, int index) {
     EnemyTemplateDef def;

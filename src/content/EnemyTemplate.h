@@ -15,7 +15,6 @@
 #pragma once
 
 #include "platform/core/Math.h"
-#include "platform/scene/Template.h"
 
 #include <cstdint>
 #include <string>
@@ -61,8 +60,5 @@ struct EnemyTemplateDef {
 // under `parent` when given.
 GameObject* BuildEnemyAt(Scene& scene, const EnemyTemplateDef& def, const Vec3& position, float yaw,
                          Transform* parent = nullptr);
-
-// The same enemy as a template object.
-[[nodiscard]] Template EnemyTemplate(const EnemyTemplateDef& def);
 
 }  // namespace rv

@@ -82,6 +82,24 @@ TEST(EnemyTemplate, WiresEverythingTheEnemyLooksFor) {
     EXPECT_TRUE(ia->PelvisMuscleHit(10, {0, 2, 10}, {0, 0, 11}));
 }
 
+TEST(EnemyTemplate, StandsAtItsSpawnPoint) {
+    EnemyWorld w;
+    RaraveduIA* ia = nullptr;
+    w.Build([&] {
+        GameObject* spawn = w.Create("Spawn");
+        spawn->transform()->SetPosition({5, 0, 14});
+        ia = BuildEnemyAt(w.world.scene(), {}, {5, 0, 14}, 180, spawn->transform())
+                 ->GetComponent<RaraveduIA>();
+    });
+    w.Seconds(0.5f);
+    EXPECT_EQ(ia->action, Action::idle);
+    EXPECT_NEAR(ia->pelvis->position().x, 5, 0.3f);
+    EXPECT_NEAR(ia->pelvis->position().z, 14, 0.3f);
+    EXPECT_GT(ia->pelvis->position().y, 0.8f);
+    EXPECT_TRUE(ia->nav->isOnNavMesh());
+    EXPECT_LT(glm::dot(ia->character->forward(), Vec3(0, 0, 1)), -0.9f);  // faces -Z
+}
+
 TEST(EnemyTemplate, RandomLooksSwapMaterialsAndTakeOffGlassesAndHair) {
     std::set<Material*> faces;
     std::set<Material*> hairs;
