@@ -1,6 +1,9 @@
 // The ball camera: a second camera that takes over when the player throws,
 // chases the ball, watches what it hits first, eases the time scale down a
-// little while it runs and hands back to the main camera.
+// little while it runs and hands back to the main camera. It runs while its
+// camera is enabled; the mode logic and the time-scale easing go on every
+// physics tick regardless, so a followed ball can still switch modes after a
+// stop. Rates are fractions per second of physics step; times in seconds.
 #pragma once
 
 #include "platform/core/Math.h"
@@ -19,7 +22,7 @@ public:
 
     Mode mode = Mode::bullet;
     Vec3 destino{0};
-    Camera* cam = nullptr;
+    Ref<Camera> cam;
     TransformRef bullet;
     Vec3 offsetBullet{0};
     float smoothBullet = 10;
@@ -35,10 +38,24 @@ public:
     float timeSmooth = 1;
     float timeTarget = 1;
 
+    // Stick travel past which the player takes the view back.
+    static constexpr float kStickStop = 0.2f;
+    static constexpr int kEnemyLayer = 9;
+
+    // Finds the camera (switched off until a throw) and the joystick.
     void Awake() override;
+    void FixedUpdate() override;
     // Called when the player's throw releases the ball.
     void StartBulletCam(Transform* target);
     void StopBulletCam();
+
+private:
+    void EaseTimeScale(float step);
+    void Chase(float step);
+    void LookAt(const Vec3& point);
+    void WatchSwitch(Mode watch);
+    void WatchTimer(float step);
+    [[nodiscard]] bool StickPushed() const;
 };
 
 }  // namespace rv

@@ -1,6 +1,11 @@
 // The main camera's rig: one component with twelve modes chosen by
 // `cameraModo`. All motion happens on the physics tick. Interpolation rates
-// are fractions per second, clamped to 1 per tick.
+// are fractions per second, clamped to 1 per tick, so each tick closes a
+// constant share of what is left and never overshoots. Angles in degrees;
+// a positive pitch (fpsAngle.x) looks down. Offsets are world units.
+// After every mode but `stop` and `track` the rig turns toward the target
+// (when `olharPara`) and clamps its position into the limit box (when
+// `useLimits`).
 #pragma once
 
 #include "platform/core/Math.h"
@@ -31,7 +36,7 @@ enum class CameraModo {
 
 class CameraControl : public Component {
 public:
-    Camera* cam = nullptr;
+    Ref<Camera> cam;
     bool fixPosition = false;
     CameraModo cameraModo = CameraModo::back;
     CameraModo lastMode = CameraModo::back;
@@ -65,8 +70,34 @@ public:
     Vec3 offsetBullet{0};
     float smoothBullet = 10;
 
+    // Unparents the limit corners so the box stays put, finds the joystick,
+    // spline and walker, and resets the first-person angles.
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+
     void SetMainMenuCamera();
     void SetFinishedCamera(Transform* newTarget);
+
+    // Offsets shrink by this on a landscape screen, in `back` and `backTrack`.
+    static constexpr float kLandscapeOffsetFactor = 0.8f;
+
+private:
+    void FollowTarget(float step, float aspectFactor);
+    void FollowGuide(Transform* by, float step);
+    void Rotate(float step);
+    void Track();
+    void WidenView(float step);
+    void FollowSpline(float step, float aspectFactor);
+    void FreeLook(float step);
+    void Aim(float step);
+    void Walk(float step);
+    void FollowBullet(float step);
+    void MoveToward(const Vec3& destination, float rate, float step);
+    void SnapIfAsked();
+    void LookAtTarget(float step);
+    void ClampToLimits();
+    [[nodiscard]] Vec2 Stick() const;
 };
 
 }  // namespace rv

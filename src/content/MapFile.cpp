@@ -220,9 +220,12 @@ private:
         }
         const nlohmann::json& v = root["camera"];
         const std::string p = "/camera";
-        if (r_.Object(v, p, {"min", "max"})) {
+        if (r_.Object(v, p, {"min", "max", "ballOffset"})) {
             Vec3Field(v, p, "min", out_.cameraMin);
             Vec3Field(v, p, "max", out_.cameraMax);
+            if (v.contains("ballOffset")) {
+                Vec3Field(v, p, "ballOffset", out_.ballCameraOffset);
+            }
             const Vec3& a = out_.cameraMin;
             const Vec3& b = out_.cameraMax;
             if (r_.Ok() && (a.x >= b.x || a.y >= b.y || a.z >= b.z)) {

@@ -77,6 +77,9 @@ struct MapDefinition {
     float playerYaw = 0;
     Vec3 cameraMin{-50, -5, -50};
     Vec3 cameraMax{50, 30, 50};
+    // Where the ball camera rides, in the ball's own axes: a little above and
+    // behind, so the throw is seen flying into its target.
+    Vec3 ballCameraOffset{0, 0.6f, -2.5f};
     Vec3 introFocus{0};
     Vec3 introOffset{0, 12, -22};  // from the focus, before the slow orbit turns it
     float introOrbit = 8;          // degrees per second

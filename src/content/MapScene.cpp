@@ -95,7 +95,7 @@ void Cameras(Scene& scene, const MapDefinition& map, GameObject* player) {
     bulletCam->cullingMask = worldLayers;
     bulletCam->backgroundColor = map.look.sky;
     bulletCam->SetEnabled(false);
-    bullet->AddComponent<CameraBullet>();
+    bullet->AddComponent<CameraBullet>()->offsetBullet = map.ballCameraOffset;
 
     GameObject* focus = scene.CreateObject("IntroFocus");
     focus->transform()->SetPosition(map.introFocus);
@@ -117,12 +117,6 @@ void Cameras(Scene& scene, const MapDefinition& map, GameObject* player) {
 }  // namespace
 
 void BuildMapScene(Scene& scene, const MapDefinition& map) {
-    GameObject* match = scene.CreateObject("Match");
-    match->AddComponent<AudioSource>();
-    auto* control = match->AddComponent<Raravedu>();
-    ApplyMatchValues(*control, map.match);
-    control->ballPrefab = BallTemplate();
-
     Sky(scene, map.look);
     for (const MapBox& b : map.boxes) {
         Box(scene, b);
@@ -151,6 +145,14 @@ void BuildMapScene(Scene& scene, const MapDefinition& map) {
     for (size_t i = 0; i < map.enemies.size(); ++i) {
         BuildEnemy(scene, map.enemies[i], static_cast<int>(i));
     }
+    // The controller comes after everything that looks for the interface on
+    // creation (its intro hides the panels at once) and before the balls (it
+    // reads the chosen ball kind they take).
+    GameObject* match = scene.CreateObject("Match");
+    match->AddComponent<AudioSource>();
+    auto* control = match->AddComponent<Raravedu>();
+    ApplyMatchValues(*control, map.match);
+    control->ballPrefab = BallTemplate();
     for (const MapBall& b : map.balls) {
         BuildBall(scene, b.position, b.specialBall);
     }

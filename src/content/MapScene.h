@@ -1,8 +1,10 @@
-// Assembles a map scene from its definition: the match controller first
-// (it reads the saved choices the balls then take), the sun and sky, the
-// arena's boxes, zones and props, target points, hearts, the effect pools,
-// the interface, the player with its cameras, the ball camera, the intro
-// camera, the enemies and the balls.
+// Assembles a map scene from its definition: the sun and sky, the arena's
+// boxes, zones and props, target points, hearts, the effect pools, the
+// interface, the player with its cameras, the ball camera, the intro camera,
+// the enemies, the match controller and the balls. Objects are made in that
+// order, and each one's creation step runs in that order too: the controller
+// hides the panels as it is created and reads the chosen ball kind that the
+// balls then take.
 #pragma once
 
 namespace rv {

@@ -104,7 +104,7 @@ HandParts BuildHands(Scene& scene, Transform* camera, const BodyLook& look) {
 
 GameObject* BuildConfetti(Scene& scene, Transform* parent) {
     GameObject* confetti = scene.CreateObject("Confetti", parent);
-    confetti->transform()->SetLocalPosition({0, 3.2f, 2.0f});
+    confetti->transform()->SetLocalPosition({0, 2.6f, 3.0f});
     const Color colors[] = {
         {1, 0.25f, 0.3f, 1}, {1, 0.85f, 0.2f, 1}, {0.25f, 0.6f, 1, 1}, {0.35f, 0.95f, 0.45f, 1}};
     uint32_t seed = 11;

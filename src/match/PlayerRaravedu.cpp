@@ -166,12 +166,15 @@ void PlayerRaravedu::OnControllerColliderHit(const ControllerColliderHit& hit) {
 
 void PlayerRaravedu::OnTriggerEnter(Collider* other) {
     GameObject* zone = other ? other->gameObject() : nullptr;
-    if (!zone || !zone->CompareTag("Heart") || zone->destroyed()) {
+    if (!zone || !zone->CompareTag("Heart") || !zone->activeInHierarchy()) {
         return;
     }
     if (control) {
         control->PlayerEnergy();
     }
+    // Off at once, so a second report in the same step finds it used up; the
+    // destroy itself waits for the end of the frame.
+    zone->SetActive(false);
     Destroy(zone);
 }
 

@@ -15,7 +15,8 @@ import json, sys
 a, b = (json.loads(x) for x in sys.argv[1:3])
 for key in ("scene", "frames", "simSeconds", "wallMs", "seed", "stateHash"):
     assert key in a, f"missing {key} in {a}"
-assert a["scene"] == 0 and a["frames"] == 600, a
+# The loader opens the last map played (the tutorial on a fresh install).
+assert a["scene"] in (0, 1) and a["frames"] == 600, a
 assert abs(a["simSeconds"] - 10.0) < 1e-3, a
 assert a["stateHash"] == b["stateHash"], (a, b)
 PY

@@ -144,12 +144,6 @@ protected:
 
 private:
     void Build(Scene& scene) {
-        GameObject* match = scene.CreateObject("Match");
-        auto* c = match->AddComponent<Raravedu>();
-        c->autoShoot = false;
-        if (setup_.tune) {
-            setup_.tune(*c);
-        }
         GameObject* floor = scene.CreateObject("Floor");
         floor->transform()->SetPosition({0, -0.5f, 0});
         floor->AddComponent<BoxCollider>()->SetSize({80, 1, 80});
@@ -164,6 +158,13 @@ private:
                              ? setup_.enemyAt[i]
                              : Vec3(3.0f * static_cast<float>(i) - 6, 0, 12);
             BuildEnemy(scene, e, i);
+        }
+        // As a map scene orders them: the controller after the rest, before the balls.
+        GameObject* match = scene.CreateObject("Match");
+        auto* c = match->AddComponent<Raravedu>();
+        c->autoShoot = false;
+        if (setup_.tune) {
+            setup_.tune(*c);
         }
         for (int i = 0; i < setup_.balls; ++i) {
             const Vec3 at = i < static_cast<int>(setup_.ballAt.size())

@@ -1,6 +1,7 @@
 #include "MatchFixture.h"
 
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
 
 namespace rv::match_test {
 namespace {
@@ -40,27 +41,50 @@ protected:
 };
 
 TEST_F(RaraveduBallTest, AThrowFliesStraightUntilItsFirstContactThenFalls) {
-    MatchSetup s = Scenario(0);
-    Play(s);
-    // A wall 12 m ahead of the player.
+    Play(Scenario(0));
+    // A tall wall 8 m ahead of the player.
     GameObject* wall = world.Create("Wall");
-    wall->transform()->SetPosition({0, 2, 12});
-    wall->AddComponent<BoxCollider>()->SetSize({20, 4, 1});
+    wall->transform()->SetPosition({0, 4, 8});
+    wall->AddComponent<BoxCollider>()->SetSize({20, 8, 1});
     Hold(balls[0]);
-    world.Pointer({270, 480});  // the middle of the screen: straight ahead
+    world.Pointer({270, 620});  // a little above the middle: slightly upward
     control->ShootBall();
     world.Step(14);  // past the wind-up
     ASSERT_FALSE(control->currentBall);
-    const float y0 = balls[0]->transform()->position().y;
-    world.Step(8);
-    EXPECT_NEAR(balls[0]->transform()->position().y, y0, 1e-3f);  // no drop in flight
+    const Vec3 v0 = Body(balls[0])->velocity();
+    world.Step(4);
+    EXPECT_LT(math::Distance(Body(balls[0])->velocity(), v0), 1e-3f);  // no gravity in flight
     EXPECT_FALSE(Body(balls[0])->useGravity());
+    EXPECT_FALSE(balls[0]->firstHit);
     world.Step(30);  // it has met the wall
     EXPECT_TRUE(balls[0]->firstHit);
     EXPECT_EQ(balls[0]->firstHitObject.Get(), wall);
     EXPECT_TRUE(Body(balls[0])->useGravity());
-    world.Step(60);
-    EXPECT_LT(balls[0]->transform()->position().y, y0 - 0.3f);
+    const float y = balls[0]->transform()->position().y;
+    world.Step(40);
+    EXPECT_LT(balls[0]->transform()->position().y, y - 0.3f);
+}
+
+TEST_F(RaraveduBallTest, AThrowAtAnEnemyBodyHurtsItAndEnoughThrowsKnockItOut) {
+    MatchSetup s = Scenario(1, 4);
+    s.enemyAt = {{0, 0, 7}};
+    Play(s);
+    world.Step(20);  // the camera settles into its walking pitch
+    RaraveduIA* enemy = enemies[0];
+    const Vec3 chest = enemy->pelvis->position() + Vec3(-0.2f, 0.55f, 0);
+    const Vec3 screen = Camera::Main()->WorldToScreenPoint(chest);
+    for (int i = 0; i < 4 && !enemy->dead(); ++i) {
+        const float before = enemy->energy;
+        Hold(balls[i]);
+        world.Pointer({screen.x, screen.y});
+        control->ShootBall();
+        world.StepSeconds(0.7f);
+        EXPECT_LT(enemy->energy, before) << "throw " << i;
+        world.StepSeconds(0.5f);
+    }
+    EXPECT_TRUE(enemy->dead());
+    EXPECT_EQ(control->deadEnemies, 1);
+    EXPECT_EQ(control->mode, Raravedu::Mode::finished);
 }
 
 TEST_F(RaraveduBallTest, OnlyTheFirstContactAfterALaunchCanBeAHeadShot) {
