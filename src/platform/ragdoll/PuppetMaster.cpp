@@ -216,7 +216,8 @@ void PuppetMaster::OnEnable() {
 }
 
 void PuppetMaster::OnDisable() {
-    Detach();
+    // The joints stay, so parts still active hang together as a limp
+    // ragdoll; the bones go back to the character's own pose.
     RestoreBones();
 }
 
@@ -411,34 +412,46 @@ void PuppetMaster::MapBones() {
     std::array<Vec3, kBoneCount> positions;
     std::array<Quat, kBoneCount> rotations;
     ComputeBoneTargets(positions, rotations);
+    const Transform* hipsBone = bones_[BoneIndex(Bone::Hips)].Get();
+    const Transform* root = hipsBone ? hipsBone->parent() : nullptr;
+    const Vec3 rootPos = root ? root->position() : Vec3(0);
+    const Quat rootRot = root ? root->rotation() : math::Identity();
+    // World turns as written, parents first, so each bone's local turn comes
+    // from its parent's without walking up the hierarchy again.
+    std::array<Quat, kBoneCount> world;
     for (int i = 0; i < kBoneCount; ++i) {
         const size_t k = static_cast<size_t>(i);
+        const int parent = Skeleton::Get(i).parent;
+        const Quat parentWorld = parent < 0 ? rootRot : world[static_cast<size_t>(parent)];
         Transform* t = bones_[k].Get();
         if (!t) {
+            world[k] = parentWorld * sampledRotations_[k];
             continue;
         }
         const int mi = boneMuscle_[k];
-        Rigidbody* rb = mi >= 0 ? muscles_[static_cast<size_t>(mi)].body.Get() : nullptr;
-        if (rb) {
+        Vec3 bodyPos;
+        Quat bodyRot;
+        if (mi >= 0 && rig_->BodyPose(mi, bodyPos, bodyRot)) {
             const Muscle& m = muscles_[static_cast<size_t>(mi)];
-            const Transform* bt = rb->transform();
-            const Quat bodyRot = Nlerp(m.previousRotation, bt->rotation(), alpha);
-            const Vec3 bodyPos = math::Lerp(m.previousPosition, bt->position(), alpha);
-            const Quat rot = Nlerp(rotations[k], bodyRot, w);
-            if (i == BoneIndex(Bone::Hips)) {
-                const Vec3 bonePos = bodyPos - bodyRot * m.def->center;
-                t->SetPositionAndRotation(math::Lerp(positions[k], bonePos, w), rot);
-            } else {
-                t->SetRotation(rot);
+            bodyRot = Nlerp(m.previousRotation, bodyRot, alpha);
+            bodyPos = math::Lerp(m.previousPosition, bodyPos, alpha);
+            world[k] = Nlerp(rotations[k], bodyRot, w);
+            t->SetLocalRotation(glm::normalize(glm::inverse(parentWorld) * world[k]));
+            if (parent < 0) {
+                const Vec3 bonePos = math::Lerp(positions[k], bodyPos - bodyRot * m.def->center, w);
+                t->SetLocalPosition(glm::inverse(rootRot) * (bonePos - rootPos));
             }
         } else if (mi < 0 && (i == BoneIndex(Bone::Spine) || i == BoneIndex(Bone::Neck))) {
             // Between two parts: straight, as the joint between them assumes.
             t->SetLocalRotation(Nlerp(sampledRotations_[k], math::Identity(), w));
+            world[k] = parentWorld * t->localRotation();
+        } else {
+            world[k] = parentWorld * t->localRotation();
         }
         writtenRotations_[k] = t->localRotation();
     }
-    if (const Transform* hips = bones_[BoneIndex(Bone::Hips)].Get()) {
-        writtenHips_ = hips->localPosition();
+    if (hipsBone) {
+        writtenHips_ = hipsBone->localPosition();
     }
     wroteBones_ = true;
 }

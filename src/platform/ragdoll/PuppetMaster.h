@@ -16,7 +16,8 @@
 // muscles give the shape); when they are weak the joints keep human limits
 // and some friction.
 // Dead: drives off, a limp ragdoll that may fall asleep. Back to alive: the
-// drives blend in over stateBlendTime.
+// drives blend in over stateBlendTime. A disabled puppet is limp too, and
+// leaves the bones to the character.
 //
 // Every frame, in LateUpdate, the bones are set from the parts (by
 // mappingWeight, drawn between the last two ticks), so renderers on the bone

@@ -17,10 +17,11 @@ public:
         if (btRigidBody* b = held ? detail::BulletBody(*held) : nullptr) {
             b->applyCentralForce(-b->getGravity() / b->getInvMass());
         }
-        if (!joint && a && b && detail::BulletBody(*a) && detail::BulletBody(*b)) {
-            joint = std::make_unique<btPoint2PointConstraint>(
-                *detail::BulletBody(*a), *detail::BulletBody(*b), btVector3(0.5f, 0, 0),
-                btVector3(-0.5f, 0, 0));
+        btRigidBody* ba = a ? detail::BulletBody(*a) : nullptr;
+        btRigidBody* bb = b ? detail::BulletBody(*b) : nullptr;
+        if (!joint && ba && bb) {
+            joint = std::make_unique<btPoint2PointConstraint>(*ba, *bb, btVector3(0.5f, 0, 0),
+                                                              btVector3(-0.5f, 0, 0));
             detail::BulletWorld(*world).addConstraint(joint.get());
         }
     }
@@ -41,9 +42,9 @@ public:
     }
 
     PhysicsWorld* world = nullptr;
-    Rigidbody* held = nullptr;
-    Rigidbody* a = nullptr;
-    Rigidbody* b = nullptr;
+    Ref<Rigidbody> held;
+    Ref<Rigidbody> a;
+    Ref<Rigidbody> b;
     std::unique_ptr<btPoint2PointConstraint> joint;
     int steps = 0, leaving = 0, dropped = 0, gone = 0;
 };

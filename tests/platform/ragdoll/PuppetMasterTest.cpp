@@ -197,6 +197,14 @@ TEST_F(PuppetTest, PartsLeavingAndComingBackKeepTheRagdollWhole) {
     h.root->SetActive(true);
     Ticks(50);
     EXPECT_NEAR(p.pelvis()->position().y, 1.06f, 0.03f);
+    // The puppet switched off alone: a limp ragdoll that hangs together.
+    p.SetEnabled(false);
+    Ticks(100);
+    EXPECT_LT(p.pelvis()->position().y, 0.3f);
+    EXPECT_LT(math::Distance(p.GetMuscle(Bone::Head)->position(), p.pelvis()->position()), 0.9f);
+    p.SetEnabled(true);
+    Ticks(100);
+    EXPECT_NEAR(p.pelvis()->position().y, 1.06f, 0.05f);
     // A part destroyed for good: the others still simulate.
     world.scene().Destroy(p.GetMuscle(Bone::RightHand)->gameObject());
     Ticks(5);

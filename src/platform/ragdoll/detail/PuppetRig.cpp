@@ -22,6 +22,9 @@ constexpr float kLimpStrength = 0.5f;
 // (m/s, rad/s) for two seconds the ragdoll may fall asleep.
 constexpr float kSleepLinear = 0.2f;
 constexpr float kSleepAngular = 0.3f;
+// How much of a limit's overshoot is taken back each step. Bullet's 0.2
+// keeps limbs lying at their limits twitching for good; this lets them rest.
+constexpr float kLimitErp = 0.05f;
 
 btVector3 Radians(const Vec3& degrees) {
     return ToBt(degrees * math::kDeg2Rad);
@@ -71,6 +74,17 @@ int PuppetRig::jointCount() const {
                                           [](const Joint& j) { return j.constraint != nullptr; }));
 }
 
+bool PuppetRig::BodyPose(int muscle, Vec3& position, Quat& rotation) const {
+    if (!world_ || muscle < 0 || static_cast<size_t>(muscle) >= bodies_.size() ||
+        !bodies_[static_cast<size_t>(muscle)]) {
+        return false;
+    }
+    const btTransform& t = bodies_[static_cast<size_t>(muscle)]->getWorldTransform();
+    position = ToRv(t.getOrigin());
+    rotation = ToRv(t.getRotation());
+    return true;
+}
+
 void PuppetRig::BodyLeaving(btRigidBody& body) {
     for (Joint& j : joints_) {
         if (j.parent == &body || j.child == &body) {
@@ -109,7 +123,7 @@ void PuppetRig::BeforeStep(float dt) {
             m.previousRotation = ToRv(b->getWorldTransform().getRotation());
         }
     }
-    if (puppet_.state_ == PuppetState::Dead) {
+    if (puppet_.state_ == PuppetState::Dead || !puppet_.isActiveAndEnabled()) {
         puppet_.aliveBlend_ = 0;
     } else {
         const float rate = puppet_.stateBlendTime > 0 ? dt / puppet_.stateBlendTime : 1.0f;
@@ -163,6 +177,9 @@ void PuppetRig::MakeJoint(int muscle) {
     j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*j.parent, *j.child, inParent,
                                                                     inChild, RO_XZY);
     j.limp = -1;
+    for (int axis = 3; axis < 6; ++axis) {
+        j.constraint->setParam(BT_CONSTRAINT_STOP_ERP, kLimitErp, axis);
+    }
     world_->bullet().addConstraint(j.constraint.get(), true);
 }
 

@@ -37,6 +37,9 @@ public:
     // The next targets come from a jump, not from motion.
     void ForgetTargetMotion() { motionValid_ = false; }
     [[nodiscard]] int jointCount() const;
+    // Part `muscle`'s body pose as the last step left it; false when it has
+    // no body in the world.
+    bool BodyPose(int muscle, Vec3& position, Quat& rotation) const;
 
     void BeforeStep(float dt) override;
     void BodyLeaving(btRigidBody& body) override;
