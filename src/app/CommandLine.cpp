@@ -117,6 +117,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
 
 std::string Usage() {
     return "usage: raravedu [options]\n"
+           "  --help                 this text\n"
            "  --headless             run without window, GPU or audio device\n"
            "  --scene N              start at build index N (default: the loader)\n"
            "  --frames F             headless: frames to run (default 600)\n"

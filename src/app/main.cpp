@@ -7,6 +7,12 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            std::printf("%s", rv::Usage().c_str());
+            return 0;
+        }
+    }
     rv::RunOptions options;
     std::string error;
     if (!rv::ParseCommandLine(args, options, error)) {
