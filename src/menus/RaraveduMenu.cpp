@@ -160,8 +160,11 @@ float RaraveduMenu::StarFill(int starCode) {
 }
 
 std::string RaraveduMenu::ScoreText(int score) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%05d", score);
+    // Five digits at least, the sign in front of them: -190 reads "-00190".
+    const long long value = score;
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%s%05lld", value < 0 ? "-" : "",
+                  value < 0 ? -value : value);
     return std::string("Score ") + digits;
 }
 
