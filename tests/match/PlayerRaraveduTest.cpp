@@ -61,6 +61,9 @@ TEST_F(PlayerRaraveduTest, WalkingOntoABallPicksItUpThroughThePhysics) {
 
 TEST_F(PlayerRaraveduTest, APushWaitsOutItsCooldownAndStillHurtsWithoutAPuppet) {
     Play(Scenario(2));
+    for (RaraveduIA* e : enemies) {
+        e->puppet = nullptr;  // nothing under the pelvis takes the push
+    }
     LogCounter noPuppet("<b> NO BRODCASTER!</b>");
     PushTrigger()->OnTriggerEnter(HipsOf(enemies[0]));
     PushTrigger()->OnTriggerEnter(HipsOf(enemies[1]));  // 0 s later: refused

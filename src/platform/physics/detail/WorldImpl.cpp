@@ -9,6 +9,7 @@
 #include "platform/physics/detail/ControllerMotion.h"
 #include "platform/physics/detail/Delivery.h"
 #include "platform/physics/detail/ShapeBuilder.h"
+#include "platform/physics/detail/WorldListener.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 
@@ -104,6 +105,12 @@ WorldImpl::WorldImpl()
 }
 
 WorldImpl::~WorldImpl() {
+    // Constraints go before the bodies they join.
+    std::vector<WorldListener*> listeners;
+    listeners.swap(listeners_);
+    for (WorldListener* l : listeners) {
+        l->WorldGone();
+    }
     for (auto& st : colliders_) {
         RemoveObject(st->obj);
         st->collider->state_ = nullptr;
@@ -229,6 +236,9 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
     if (!bs || bs->world != this) {
         return;
     }
+    for (WorldListener* l : listeners_) {
+        l->BodyLeaving(*bs->body);
+    }
     if (!rb.isKinematic_) {
         rb.velocity_ = ToRv(bs->body->getLinearVelocity());
         rb.angularVelocity_ = ToRv(bs->body->getAngularVelocity());
@@ -253,6 +263,25 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
         bodies_.erase(it);
     }
     MarkAllForResolve();
+}
+
+void WorldImpl::AddListener(WorldListener* listener) {
+    if (listener && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
+        listeners_.push_back(listener);
+    }
+}
+
+void WorldImpl::RemoveListener(WorldListener* listener) {
+    std::erase(listeners_, listener);
+}
+
+void WorldImpl::SetBodyGroup(BodyState& bs, const void* group) {
+    const void* owner = group ? group : static_cast<const void*>(bs.rb);
+    if (bs.obj.owner == owner) {
+        return;
+    }
+    bs.obj.owner = owner;
+    Readd(bs.obj);  // pairs are filtered as they form
 }
 
 void WorldImpl::MarkAllForResolve() {
@@ -761,6 +790,9 @@ void WorldImpl::Step(float dt) {
     CheckLayers();
     EnsureReady();
     PushPoses();
+    for (WorldListener* l : listeners_) {
+        l->BeforeStep(dt);
+    }
     PrepareBodies(dt);
     world_->stepSimulation(dt, 0, dt);
     WriteBack();

@@ -21,6 +21,7 @@ class CharacterController;
 namespace rv::detail {
 
 struct ControllerTouch;
+class WorldListener;
 
 class WorldImpl {
 public:
@@ -63,6 +64,14 @@ public:
 
     // Moves a character controller (see ControllerMotion.h).
     uint8_t MoveController(CharacterController& cc, const Vec3& motion);
+
+    // Engine layers acting on bodies (see WorldListener.h).
+    void AddListener(WorldListener* listener);
+    void RemoveListener(WorldListener* listener);
+    // Bodies sharing a non-null group never collide with each other (one
+    // ragdoll's parts); null restores the body's own group. Reset when the
+    // body leaves the world.
+    void SetBodyGroup(BodyState& bs, const void* group);
 
     [[nodiscard]] btDiscreteDynamicsWorld& bullet() { return *world_; }
     [[nodiscard]] const btDiscreteDynamicsWorld& bullet() const { return *world_; }
@@ -109,6 +118,7 @@ private:
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;
     std::vector<std::unique_ptr<btTriangleMesh>> retiredMeshes_;
     ContactTracker contacts_;
+    std::vector<WorldListener*> listeners_;
     Vec3 gravity_{0, -9.81f, 0};
     float stepTime_ = 0.02f;
     uint32_t nextId_ = 1;
