@@ -20,6 +20,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSprites.h"
+#include "presentation/ScaleAnim.h"
 
 namespace rv {
 namespace {
@@ -372,7 +373,11 @@ void BuildSmallPanels(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     menu->menuTutorial = tutorial;
     GameObject* text = ui.Element("textTutorial", tutorial->transform(), {0, 1}, {1, 1}, {0.5f, 1},
                                   {0, 200}, {0, 0});
-    menu->textTutorial = ui.Label(text, "", 58);
+    menu->textTutorial = ui.Label(text, "", 62);
+    // Each new instruction starts at zero scale and grows back from here.
+    auto* grow = text->AddComponent<ScaleAnim>();
+    grow->scaleTarget = 1.08f;
+    grow->scaleTime = 1.2f;
     GameObject* dummies = ui.Element("textTutorialDummies", tutorial->transform(), {0, 1}, {1, 1},
                                      {0.5f, 1}, {0, 100}, {0, -210});
     menu->textTutorialDummies = ui.Label(dummies, "", 50);
