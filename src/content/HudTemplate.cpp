@@ -127,9 +127,10 @@ void BuildGame(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     menu->menuGame = game;
     Transform* g = game->transform();
 
-    // The stick takes the lower part of the screen; taps above it throw.
+    // The stick takes the lower part of the screen; taps above it throw. It
+    // lives beside the HUD, not in it: the tutorial walks without the HUD.
     GameObject* zone =
-        ui.Element("JoystickZone", g, {0, 0}, {1, 0.4f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        ui.Element("JoystickZone", canvas, {0, 0}, {1, 0.4f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     auto* stick = zone->AddComponent<Joystick>();
     GameObject* base = ui.Element("joystickBack", zone->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
                                   {0.5f, 0.5f}, {320, 320}, {0, 0});

@@ -27,7 +27,12 @@ void TutorTrigger::OnTriggerEnter(Collider* other) {
         return;  // anything else leaves the pad armed
     }
     if (col) {
-        col->SetEnabled(false);  // fires once
+        // Several of the player's colliders can enter in one step: the
+        // first switches the pad off and the rest find it off.
+        if (!col->enabled()) {
+            return;
+        }
+        col->SetEnabled(false);
     }
     if (playSound && sound) {
         sound->Play();
