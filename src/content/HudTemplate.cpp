@@ -259,7 +259,7 @@ void BuildEnd(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     GameObject* card =
         ui.Element("Card", f, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {960, 1060}, {0, 40});
     ui.Picture(card, UiShape::RoundedRect, {0, 0, 0, 0.35f});
-    menu->textEndTitle = Line(ui, "textEndTitle", f, 660, 100);
+    menu->textEndTitle = Line(ui, "textEndTitle", f, 600, 92);
     menu->textEndShots = Line(ui, "textEndShots", f, 430, 58);
     menu->textEndKnocked = Line(ui, "textEndKnocked", f, 345, 58);
     menu->textEndBalls = Line(ui, "textEndBalls", f, 260, 58);
@@ -283,7 +283,8 @@ void BuildEnd(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     GameObject* lose = ui.Panel("menuLose", canvas, {0.25f, 0.03f, 0.05f, 0.62f});
     menu->menuLose = lose;
     Transform* l = lose->transform();
-    menu->textLoseTitle = Line(ui, "textLoseTitle", l, 480, 110);
+    menu->textLoseTitle = Line(ui, "textLoseTitle", l, 440, 96);
+    menu->textLoseTitle->GetComponent<RectTransform>()->sizeDelta.x = 1020;
     menu->buttonRevive =
         ui.ButtonWith("buttonRevive", l, {0, 120}, {620, 180}, {0.2f, 0.75f, 0.35f, 1}, "REVIVE",
                       Call(self, &RaraveduMenu::ButtonRevive))
@@ -305,16 +306,17 @@ void BuildEnd(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     ui.ButtonWith("buttonReload", pause->transform(), {0, -180}, {560, 160},
                   {0.95f, 0.55f, 0.15f, 1}, "RESTART", Call(self, &RaraveduMenu::ButtonReload));
 
-    // Over the finished panel, leaving its next button free.
+    // A banner along the bottom, over the finished panel, leaving its title,
+    // the coin counter and the next button free.
     GameObject* last =
-        ui.Element("menuLastMap", canvas, {0, 1}, {1, 1}, {0.5f, 1}, {-60, 260}, {0, -40});
+        ui.Element("menuLastMap", canvas, {0, 0}, {1, 0}, {0.5f, 0}, {-60, 250}, {0, 30});
     menu->menuLastMap = last;
     ui.Picture(last, UiShape::RoundedRect, {0.55f, 0.2f, 0.75f, 0.92f});
     GameObject* lastText =
-        ui.Element("Text", last->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, 0}, {0, 0});
-    ui.Label(lastText, "ALL MAPS COMPLETED!\nNEW MAPS COMING SOON", 56);
-    ui.ButtonWith("buttonRate", last->transform(), {330, -150}, {260, 100},
-                  {0.95f, 0.75f, 0.15f, 1}, "RATE", Call(self, &RaraveduMenu::ButtonRateApp));
+        ui.Element("Text", last->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-340, 0}, {-150, 0});
+    ui.Label(lastText, "ALL MAPS COMPLETED!\nNEW MAPS COMING SOON", 46);
+    ui.ButtonWith("buttonRate", last->transform(), {350, 0}, {260, 120}, {0.95f, 0.75f, 0.15f, 1},
+                  "RATE", Call(self, &RaraveduMenu::ButtonRateApp));
 }
 
 // The store, map, upgrade, gift and skin panels: a title and a way back
@@ -403,11 +405,11 @@ RaraveduMenu* BuildHud(Scene& scene) {
     menu->soundSelect = SoundClip("ui_select");
 
     BuildGame(ui, canvas, menu);
-    BuildCoins(ui, canvas, menu);
     BuildSmallPanels(ui, canvas, menu);
     BuildIntro(ui, canvas, menu);
     BuildEnd(ui, canvas, menu);
     BuildStorePanels(ui, canvas, menu);
+    BuildCoins(ui, canvas, menu);  // over every panel that shows it
     menu->playerHitFade = ui.Flash("playerHitFade", canvas, {0.9f, 0.05f, 0.05f, 0.45f}, 0.35f);
     menu->playerEnergyFade =
         ui.Flash("playerEnergyFade", canvas, {0.2f, 0.95f, 0.35f, 0.35f}, 0.45f);
