@@ -98,9 +98,11 @@ struct Ui {
         t->color = {1, 1, 1, 1};
         return t;
     }
+    // `anchor` is the point of the parent that `at` is measured from.
     Button* ButtonWith(const char* name, Transform* parent, Vec2 at, Vec2 size, Color color,
-                       const std::string& caption, std::function<void()> click) {
-        GameObject* o = Element(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, at);
+                       const std::string& caption, std::function<void()> click,
+                       Vec2 anchor = {0.5f, 0.5f}) {
+        GameObject* o = Element(name, parent, anchor, anchor, {0.5f, 0.5f}, size, at);
         Picture(o, UiShape::RoundedRect, color, true);
         auto* b = o->AddComponent<Button>();
         b->AddListener(std::move(click));
@@ -235,12 +237,14 @@ void BuildIntro(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     GameObject* icon = ui.Element("introBallIcon", t, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
                                   {200, 200}, {0, -10});
     menu->introBallIcon = ui.Picture(icon, UiShape::Circle, {0.9f, 0.15f, 0.15f, 1});
-    ui.ButtonWith("buttonStart", t, {0, -330}, {560, 180}, {0.2f, 0.75f, 0.35f, 1}, "START",
-                  Call(self, &RaraveduMenu::ButtonStart));
-    ui.ButtonWith("buttonUpdates", t, {-150, -560}, {260, 120}, {0.2f, 0.45f, 0.85f, 1}, "STORE",
-                  Call(self, &RaraveduMenu::MenuUpdates));
-    ui.ButtonWith("buttonMaps", t, {150, -560}, {260, 120}, {0.2f, 0.45f, 0.85f, 1}, "MAPS",
-                  Call(self, &RaraveduMenu::MenuMaps));
+    // Measured from the bottom edge, so they stay on screen in landscape too.
+    const Vec2 bottom{0.5f, 0};
+    ui.ButtonWith("buttonStart", t, {0, 400}, {560, 180}, {0.2f, 0.75f, 0.35f, 1}, "START",
+                  Call(self, &RaraveduMenu::ButtonStart), bottom);
+    ui.ButtonWith("buttonUpdates", t, {-150, 180}, {260, 120}, {0.2f, 0.45f, 0.85f, 1}, "STORE",
+                  Call(self, &RaraveduMenu::MenuUpdates), bottom);
+    ui.ButtonWith("buttonMaps", t, {150, 180}, {260, 120}, {0.2f, 0.45f, 0.85f, 1}, "MAPS",
+                  Call(self, &RaraveduMenu::MenuMaps), bottom);
     GameObject* version = ui.Element("textVersion", t, {0, 0}, {0, 0}, {0, 0}, {400, 60}, {30, 30});
     menu->textVersion = ui.Label(version, "", 32, false, HorizontalAlign::Left);
 }
