@@ -1,5 +1,6 @@
 #include "MatchFixture.h"
 
+#include "content/MapFile.h"
 #include "match/Dummy.h"
 #include "match/TutorTrigger.h"
 #include "platform/physics/SphereCollider.h"
@@ -166,6 +167,26 @@ TEST_F(TutorTest, TutorialHasNoIntroAndNoClock) {
     Seconds(3);
     EXPECT_EQ(menu->textTime->text, clock);
     EXPECT_FALSE(menu->menuAdsCount->activeSelf());
+}
+
+TEST(TutorialMap, LeadsOverThreeAdvancingPadsToThreeDummiesBehindAWall) {
+    MapDefinition map;
+    std::string error;
+    ASSERT_TRUE(MapFile::Load("maps/tutorial.json", map, error)) << error;
+    int advancing = 0;
+    for (const MapPad& pad : map.pads) {
+        advancing += pad.nextStep ? 1 : 0;
+    }
+    EXPECT_EQ(advancing, 3);
+    EXPECT_EQ(map.dummies.size(), 3u);
+    ASSERT_TRUE(map.wall.has_value());
+    EXPECT_GE(map.balls.size(), 3u);
+    for (const MapDummy& d : map.dummies) {
+        EXPECT_GT(d.position.z, map.wall->center.z);  // behind the wall
+    }
+    for (const MapPad& pad : map.pads) {
+        EXPECT_LT(pad.position.z, map.wall->center.z);  // on the player's side
+    }
 }
 
 TEST(ScaleAnim, GrowsBackFromZeroAndSwitchesPhaseAfterScaleTime) {
