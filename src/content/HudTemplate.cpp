@@ -1,8 +1,10 @@
 // The interface of a map scene: one canvas (reference 1080x1920) with the
 // heads-up display (knock-out counter, clock and its bar, balls left, energy
 // bar, the floating stick in the lower part of the screen, the tap marker),
-// the intro, finished and lose panels, the ad countdown, the tutorial texts
-// and the flashes, wired into the screen controller.
+// the pause button), the intro, pause, finished, lose and last-map panels,
+// simple store panels, the ad countdown, the tutorial texts and the flashes,
+// wired into the screen controller. Buttons are at least 100 canvas units
+// high: 48 dp and more on a phone.
 #include "content/SceneMotion.h"
 #include "content/Templates.h"
 #include "menus/RaraveduMenu.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSprites.h"
+#include "presentation/ScaleAnim.h"
 
 namespace rv {
 namespace {
@@ -40,6 +43,15 @@ const std::shared_ptr<AnimatorController>& PulseController() {
         return c;
     }();
     return controller;
+}
+
+// A button listener that calls a screen operation while the screen lives.
+std::function<void()> Call(Ref<RaraveduMenu> menu, void (RaraveduMenu::*op)()) {
+    return [menu, op] {
+        if (menu) {
+            (menu.Get()->*op)();
+        }
+    };
 }
 
 struct Ui {
@@ -86,9 +98,11 @@ struct Ui {
         t->color = {1, 1, 1, 1};
         return t;
     }
+    // `anchor` is the point of the parent that `at` is measured from.
     Button* ButtonWith(const char* name, Transform* parent, Vec2 at, Vec2 size, Color color,
-                       const std::string& caption, std::function<void()> click) {
-        GameObject* o = Element(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, at);
+                       const std::string& caption, std::function<void()> click,
+                       Vec2 anchor = {0.5f, 0.5f}) {
+        GameObject* o = Element(name, parent, anchor, anchor, {0.5f, 0.5f}, size, at);
         Picture(o, UiShape::RoundedRect, color, true);
         auto* b = o->AddComponent<Button>();
         b->AddListener(std::move(click));
@@ -115,9 +129,10 @@ void BuildGame(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     menu->menuGame = game;
     Transform* g = game->transform();
 
-    // The stick takes the lower part of the screen; taps above it throw.
+    // The stick takes the lower part of the screen; taps above it throw. It
+    // lives beside the HUD, not in it: the tutorial walks without the HUD.
     GameObject* zone =
-        ui.Element("JoystickZone", g, {0, 0}, {1, 0.4f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        ui.Element("JoystickZone", canvas, {0, 0}, {1, 0.4f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     auto* stick = zone->AddComponent<Joystick>();
     GameObject* base = ui.Element("joystickBack", zone->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
                                   {0.5f, 0.5f}, {320, 320}, {0, 0});
@@ -154,7 +169,7 @@ void BuildGame(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
 
     GameObject* ballIcon =
         ui.Element("ballIconUI", g, {1, 1}, {1, 1}, {0.5f, 0.5f}, {78, 78}, {-230, -88});
-    ui.Picture(ballIcon, UiShape::Circle, {0.9f, 0.15f, 0.15f, 1});
+    menu->ballIconUI = ui.Picture(ballIcon, UiShape::Circle, {0.9f, 0.15f, 0.15f, 1});
     GameObject* balls =
         ui.Element("textBalls", g, {1, 1}, {1, 1}, {1, 0.5f}, {170, 90}, {-36, -88});
     menu->textBalls = ui.Label(balls, "x 0", 60, true, HorizontalAlign::Left);
@@ -179,6 +194,15 @@ void BuildGame(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
         ui.Element("shootUI", g, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {90, 90}, {0, 80});
     menu->shootUI = ui.Picture(shoot, UiShape::Circle, {1, 1, 1, 0.4f});
 
+    Ref<RaraveduMenu> self = menu;
+    GameObject* pause =
+        ui.Element("buttonPause", g, {1, 1}, {1, 1}, {1, 1}, {120, 120}, {-36, -300});
+    ui.Picture(pause, UiShape::RoundedRect, {0.04f, 0.07f, 0.16f, 0.62f}, true);
+    pause->AddComponent<Button>()->AddListener(Call(self, &RaraveduMenu::ButtonPause));
+    GameObject* pauseIcon = ui.Element("Icon", pause->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                       {0.5f, 0.5f}, {64, 64}, {0, 0});
+    ui.Picture(pauseIcon, UiShape::Pause, {1, 1, 1, 1});
+
     GameObject* marker =
         ui.Element("shootPointUI", g, {0, 0}, {0, 0}, {0.5f, 0.5f}, {120, 120}, {0, 0});
     ui.Picture(marker, UiShape::Ring, {1, 0.9f, 0.3f, 0.9f});
@@ -196,6 +220,7 @@ void BuildCoins(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     GameObject* text =
         ui.Element("textCoins", coins->transform(), {0, 0}, {1, 1}, {0, 0.5f}, {-80, 0}, {80, 0});
     menu->textCoins = ui.Label(text, "0", 54, true, HorizontalAlign::Left);
+    coins->AddComponent<Animator>()->SetController(PulseController());
 }
 
 void BuildIntro(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
@@ -209,41 +234,133 @@ void BuildIntro(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
                                   {900, 200}, {0, 250});
     menu->textIntroText = ui.Label(text, "", 58, false);
     Ref<RaraveduMenu> self = menu;
-    ui.ButtonWith("buttonStart", t, {0, -330}, {560, 180}, {0.2f, 0.75f, 0.35f, 1}, "START",
-                  [self] {
-                      if (self) {
-                          self->ButtonStart();
-                      }
-                  });
+    GameObject* icon = ui.Element("introBallIcon", t, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                  {200, 200}, {0, -10});
+    menu->introBallIcon = ui.Picture(icon, UiShape::Circle, {0.9f, 0.15f, 0.15f, 1});
+    // Measured from the bottom edge, so they stay on screen in landscape too.
+    const Vec2 bottom{0.5f, 0};
+    ui.ButtonWith("buttonStart", t, {0, 400}, {560, 180}, {0.2f, 0.75f, 0.35f, 1}, "START",
+                  Call(self, &RaraveduMenu::ButtonStart), bottom);
+    ui.ButtonWith("buttonUpdates", t, {-150, 180}, {260, 120}, {0.2f, 0.45f, 0.85f, 1}, "STORE",
+                  Call(self, &RaraveduMenu::MenuUpdates), bottom);
+    ui.ButtonWith("buttonMaps", t, {150, 180}, {260, 120}, {0.2f, 0.45f, 0.85f, 1}, "MAPS",
+                  Call(self, &RaraveduMenu::MenuMaps), bottom);
     GameObject* version = ui.Element("textVersion", t, {0, 0}, {0, 0}, {0, 0}, {400, 60}, {30, 30});
     menu->textVersion = ui.Label(version, "", 32, false, HorizontalAlign::Left);
 }
 
+Text* Line(Ui& ui, const char* name, Transform* parent, float y, float size) {
+    GameObject* o = ui.Element(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                               {900, size * 1.4f}, {0, y});
+    return ui.Label(o, "", size);
+}
+
 void BuildEnd(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     Ref<RaraveduMenu> self = menu;
-    GameObject* finished = ui.Panel("menuFinished", canvas, {0.05f, 0.2f, 0.1f, 0.55f});
+    GameObject* finished = ui.Panel("menuFinished", canvas, {0.03f, 0.12f, 0.08f, 0.72f});
     menu->menuFinished = finished;
-    GameObject* endTitle = ui.Element("textEndTitle", finished->transform(), {0.5f, 0.5f},
-                                      {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 300}, {0, 300});
-    menu->textEndTitle = ui.Label(endTitle, "", 110);
-    ui.ButtonWith("buttonNext", finished->transform(), {0, -300}, {560, 180},
-                  {0.2f, 0.6f, 0.95f, 1}, "NEXT", [self] {
-                      if (self) {
-                          self->ButtonNextMap();
-                      }
-                  });
+    Transform* f = finished->transform();
+    GameObject* card =
+        ui.Element("Card", f, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {960, 1060}, {0, 40});
+    ui.Picture(card, UiShape::RoundedRect, {0, 0, 0, 0.35f});
+    menu->textEndTitle = Line(ui, "textEndTitle", f, 600, 92);
+    menu->textEndShots = Line(ui, "textEndShots", f, 430, 58);
+    menu->textEndKnocked = Line(ui, "textEndKnocked", f, 345, 58);
+    menu->textEndBalls = Line(ui, "textEndBalls", f, 260, 58);
+    menu->textEndTime = Line(ui, "textEndTime", f, 175, 58);
+    menu->textEndScore = Line(ui, "textEndScore", f, 60, 80);
+    menu->textEndScore->color = {1, 0.86f, 0.3f, 1};
+    GameObject* starsBack = ui.Element("endStarsBack", f, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                       {600, 200}, {0, -120});
+    menu->endStarsBack = ui.Picture(starsBack, UiShape::Stars3, {0, 0, 0, 0.45f});
+    GameObject* stars =
+        ui.Element("endStars", f, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 200}, {0, -120});
+    menu->endStars = ui.Picture(stars, UiShape::Stars3, {1, 0.82f, 0.15f, 1});
+    menu->endStars->type = ImageType::Filled;
+    menu->endStars->fillMethod = FillMethod::Horizontal;
+    menu->textEndCoins = Line(ui, "textEndCoins", f, -300, 70);
+    menu->textEndCoins->color = {1, 0.86f, 0.3f, 1};
+    menu->buttonNext = ui.ButtonWith("buttonNext", f, {0, -560}, {560, 180}, {0.2f, 0.6f, 0.95f, 1},
+                                     "NEXT", Call(self, &RaraveduMenu::ButtonNextMap))
+                           ->gameObject();
 
-    GameObject* lose = ui.Panel("menuLose", canvas, {0.25f, 0.03f, 0.05f, 0.55f});
+    GameObject* lose = ui.Panel("menuLose", canvas, {0.25f, 0.03f, 0.05f, 0.62f});
     menu->menuLose = lose;
-    GameObject* loseTitle = ui.Element("textLoseTitle", lose->transform(), {0.5f, 0.5f},
-                                       {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 300}, {0, 300});
-    menu->textLoseTitle = ui.Label(loseTitle, "", 110);
-    ui.ButtonWith("buttonRetry", lose->transform(), {0, -300}, {560, 180}, {0.95f, 0.55f, 0.15f, 1},
-                  "RETRY", [self] {
-                      if (self) {
-                          self->ButtonReload();
-                      }
-                  });
+    Transform* l = lose->transform();
+    menu->textLoseTitle = Line(ui, "textLoseTitle", l, 440, 96);
+    menu->textLoseTitle->GetComponent<RectTransform>()->sizeDelta.x = 1020;
+    menu->buttonRevive =
+        ui.ButtonWith("buttonRevive", l, {0, 120}, {620, 180}, {0.2f, 0.75f, 0.35f, 1}, "REVIVE",
+                      Call(self, &RaraveduMenu::ButtonRevive))
+            ->gameObject();
+    menu->buttonSkipLevel =
+        ui.ButtonWith("buttonSkipLevel", l, {0, -100}, {620, 160}, {0.2f, 0.45f, 0.85f, 1},
+                      "SKIP LEVEL", Call(self, &RaraveduMenu::ButtonSkipLevel))
+            ->gameObject();
+    menu->buttonRetry =
+        ui.ButtonWith("buttonRetry", l, {0, -320}, {560, 160}, {0.95f, 0.55f, 0.15f, 1}, "RETRY",
+                      Call(self, &RaraveduMenu::ButtonReload))
+            ->gameObject();
+
+    GameObject* pause = ui.Panel("menuPause", canvas, {0.02f, 0.04f, 0.12f, 0.7f});
+    menu->menuPause = pause;
+    Line(ui, "Title", pause->transform(), 420, 120)->text = "PAUSED";
+    ui.ButtonWith("buttonContinue", pause->transform(), {0, 60}, {560, 180},
+                  {0.2f, 0.75f, 0.35f, 1}, "CONTINUE", Call(self, &RaraveduMenu::ButtonContinue));
+    ui.ButtonWith("buttonReload", pause->transform(), {0, -180}, {560, 160},
+                  {0.95f, 0.55f, 0.15f, 1}, "RESTART", Call(self, &RaraveduMenu::ButtonReload));
+
+    // A banner along the bottom, over the finished panel, leaving its title,
+    // the coin counter and the next button free.
+    GameObject* last =
+        ui.Element("menuLastMap", canvas, {0, 0}, {1, 0}, {0.5f, 0}, {-60, 250}, {0, 30});
+    menu->menuLastMap = last;
+    ui.Picture(last, UiShape::RoundedRect, {0.55f, 0.2f, 0.75f, 0.92f});
+    GameObject* lastText =
+        ui.Element("Text", last->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-340, 0}, {-150, 0});
+    ui.Label(lastText, "ALL MAPS COMPLETED!\nNEW MAPS COMING SOON", 46);
+    ui.ButtonWith("buttonRate", last->transform(), {350, 0}, {260, 120}, {0.95f, 0.75f, 0.15f, 1},
+                  "RATE", Call(self, &RaraveduMenu::ButtonRateApp));
+}
+
+// The store, map, upgrade, gift and skin panels: a title and a way back
+// until their own screens are built.
+GameObject* SimplePanel(Ui& ui, Transform* canvas, RaraveduMenu* menu, const char* name,
+                        const std::string& title, const std::string& back,
+                        void (RaraveduMenu::*onBack)()) {
+    GameObject* o = ui.Panel(name, canvas, {0.03f, 0.06f, 0.16f, 0.85f});
+    Line(ui, "Title", o->transform(), 560, 100)->text = title;
+    ui.ButtonWith("buttonBack", o->transform(), {0, -560}, {480, 160}, {0.95f, 0.55f, 0.15f, 1},
+                  back, Call(menu, onBack));
+    return o;
+}
+
+void BuildStorePanels(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
+    Ref<RaraveduMenu> self = menu;
+    GameObject* hub =
+        SimplePanel(ui, canvas, menu, "menuUpdates", "STORE", "BACK", &RaraveduMenu::ButtonReload);
+    menu->menuUpdates = hub;
+    const struct {
+        const char* caption;
+        void (RaraveduMenu::*open)();
+        float y;
+    } entries[] = {{"BALLS", &RaraveduMenu::MenuBalls, 300},
+                   {"UPGRADES", &RaraveduMenu::MenuSkills, 100},
+                   {"SKINS", &RaraveduMenu::MenuSkins, -100},
+                   {"MAPS", &RaraveduMenu::MenuMaps, -300}};
+    for (const auto& e : entries) {
+        ui.ButtonWith("button", hub->transform(), {0, e.y}, {560, 150}, {0.2f, 0.45f, 0.85f, 1},
+                      e.caption, Call(self, e.open));
+    }
+    auto back = &RaraveduMenu::ButtonReload;
+    menu->menuBalls = SimplePanel(ui, canvas, menu, "menuBalls", "BALLS", "BACK", back);
+    menu->menuSkills = SimplePanel(ui, canvas, menu, "menuSkills", "UPGRADES", "BACK", back);
+    menu->menuSpeed = SimplePanel(ui, canvas, menu, "menuSpeed", "SPEED", "BACK", back);
+    menu->menuPower = SimplePanel(ui, canvas, menu, "menuPower", "POWER", "BACK", back);
+    menu->menuMaps = SimplePanel(ui, canvas, menu, "menuMaps", "MAPS", "BACK", back);
+    menu->menuSkins = SimplePanel(ui, canvas, menu, "menuSkins", "SKINS", "BACK", back);
+    menu->menuGift =
+        SimplePanel(ui, canvas, menu, "menuGift", "GIFTS", "NEXT", &RaraveduMenu::ButtonNextMap);
 }
 
 void BuildSmallPanels(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
@@ -263,7 +380,11 @@ void BuildSmallPanels(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     menu->menuTutorial = tutorial;
     GameObject* text = ui.Element("textTutorial", tutorial->transform(), {0, 1}, {1, 1}, {0.5f, 1},
                                   {0, 200}, {0, 0});
-    menu->textTutorial = ui.Label(text, "", 58);
+    menu->textTutorial = ui.Label(text, "", 62);
+    // Each new instruction starts at zero scale and grows back from here.
+    auto* grow = text->AddComponent<ScaleAnim>();
+    grow->scaleTarget = 1.08f;
+    grow->scaleTime = 1.2f;
     GameObject* dummies = ui.Element("textTutorialDummies", tutorial->transform(), {0, 1}, {1, 1},
                                      {0.5f, 1}, {0, 100}, {0, -210});
     menu->textTutorialDummies = ui.Label(dummies, "", 50);
@@ -280,15 +401,23 @@ RaraveduMenu* BuildHud(Scene& scene) {
     GameObject* menuObject = scene.CreateObject("Menu");
     menuObject->AddComponent<AudioSource>();
     auto* menu = menuObject->AddComponent<RaraveduMenu>();
+    menu->soundEndScore = SoundClip("score_tick");
+    menu->soundEndFinished = SoundClip("jingle_win");
+    menu->soundClick = SoundClip("ui_click");
+    menu->soundBack = SoundClip("ui_back");
+    menu->soundBuy = SoundClip("ui_buy");
+    menu->soundSelect = SoundClip("ui_select");
 
     BuildGame(ui, canvas, menu);
-    BuildCoins(ui, canvas, menu);
     BuildSmallPanels(ui, canvas, menu);
     BuildIntro(ui, canvas, menu);
     BuildEnd(ui, canvas, menu);
+    BuildStorePanels(ui, canvas, menu);
+    BuildCoins(ui, canvas, menu);  // over every panel that shows it
     menu->playerHitFade = ui.Flash("playerHitFade", canvas, {0.9f, 0.05f, 0.05f, 0.45f}, 0.35f);
     menu->playerEnergyFade =
         ui.Flash("playerEnergyFade", canvas, {0.2f, 0.95f, 0.35f, 0.35f}, 0.45f);
+    menu->rewardEffect = ui.Flash("rewardEffect", canvas, {1, 0.9f, 0.4f, 0.4f}, 0.5f);
     menu->fadeOut = ui.Flash("fadeOut", canvas, {0, 0, 0, 1}, 0.6f);
     return menu;
 }

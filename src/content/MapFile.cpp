@@ -21,9 +21,10 @@ public:
 
     bool Read() {
         const nlohmann::json& root = file_.Root();
-        if (!r_.Object(root, "",
-                       {"name", "look", "match", "player", "camera", "intro", "boxes", "zones",
-                        "props", "targets", "enemies", "balls", "hearts"})) {
+        if (!r_.Object(
+                root, "",
+                {"name", "look", "match", "player", "camera", "intro", "boxes", "zones", "props",
+                 "targets", "enemies", "balls", "hearts", "pads", "dummies", "wall"})) {
             return false;
         }
         r_.String(root, "", "name", out_.name);
@@ -54,6 +55,18 @@ public:
                 out_.hearts.push_back(h);
             }
         });
+        ReadList(root, "pads", 0,
+                 [this](const nlohmann::json& v, const std::string& p) { ReadPad(v, p); });
+        ReadList(root, "dummies", 0,
+                 [this](const nlohmann::json& v, const std::string& p) { ReadDummy(v, p); });
+        if (r_.Ok() && root.contains("wall")) {
+            // Read as a box, then kept apart: it moves.
+            ReadBox(root["wall"], JsonReader::Child("", "wall"));
+            if (r_.Ok()) {
+                out_.wall = out_.boxes.back();
+                out_.boxes.pop_back();
+            }
+        }
         if (r_.Ok()) {
             CheckRules();
         }
@@ -302,6 +315,36 @@ private:
             return;
         }
         out_.zones.push_back(z);
+    }
+
+    void ReadPad(const nlohmann::json& v, const std::string& p) {
+        MapPad pad;
+        if (!r_.Object(v, p, {"position", "size", "nextStep", "playSound", "colorDone"})) {
+            return;
+        }
+        Vec3Field(v, p, "position", pad.position);
+        r_.Float(v, p, "size", pad.size);
+        r_.Bool(v, p, "nextStep", pad.nextStep);
+        r_.Bool(v, p, "playSound", pad.playSound);
+        ColorField(v, p, "colorDone", pad.colorDone);
+        if (r_.Ok() && (pad.size <= 0 || pad.size > 50)) {
+            r_.Fail(JsonReader::Child(p, "size"), "must be above 0 and at most 50");
+        }
+        if (r_.Ok()) {
+            out_.pads.push_back(pad);
+        }
+    }
+
+    void ReadDummy(const nlohmann::json& v, const std::string& p) {
+        MapDummy d;
+        if (!r_.Object(v, p, {"position", "yaw"})) {
+            return;
+        }
+        Vec3Field(v, p, "position", d.position);
+        r_.Float(v, p, "yaw", d.yaw);
+        if (r_.Ok()) {
+            out_.dummies.push_back(d);
+        }
     }
 
     void ReadProp(const nlohmann::json& v, const std::string& p) {

@@ -43,6 +43,21 @@ struct MapProp {
     float scale = 1;
 };
 
+// A tutorial pad: a trigger on the floor that the player fires once.
+struct MapPad {
+    Vec3 position{0};  // centre on the floor
+    float size = 2;    // metres, square
+    bool nextStep = false;
+    bool playSound = true;
+    Color colorDone{0.3f, 0.9f, 0.4f, 1};
+};
+
+// A tutorial training dummy.
+struct MapDummy {
+    Vec3 position{0};
+    float yaw = 0;
+};
+
 struct MapBall {
     Vec3 position{0};
     int specialBall = 0;
@@ -90,6 +105,11 @@ struct MapDefinition {
     std::vector<EnemyDef> enemies;
     std::vector<MapBall> balls;
     std::vector<Vec3> hearts;
+    // The tutorial's pieces: pads, dummies and the wall that sinks into the
+    // floor when the dummies step opens.
+    std::vector<MapPad> pads;
+    std::vector<MapDummy> dummies;
+    std::optional<MapBox> wall;
 };
 
 class MapFile {

@@ -135,6 +135,15 @@ void BuildMapScene(Scene& scene, const MapDefinition& map) {
     for (const Vec3& h : map.hearts) {
         BuildHeart(scene, h);
     }
+    for (const MapPad& pad : map.pads) {
+        BuildTutorPad(scene, pad.position, pad.size, pad.nextStep, pad.playSound, pad.colorDone);
+    }
+    for (size_t i = 0; i < map.dummies.size(); ++i) {
+        BuildTrainingDummy(scene, map.dummies[i].position, map.dummies[i].yaw, static_cast<int>(i));
+    }
+    GameObject* wall =
+        map.wall ? BuildTutorWall(scene, map.wall->center, map.wall->size, map.wall->surface)
+                 : nullptr;
     BuildPools(scene);
     BuildHud(scene);
     GameObject* player = BuildPlayer(scene, PlayerDef{}, map.playerPosition, map.playerYaw);
@@ -153,6 +162,8 @@ void BuildMapScene(Scene& scene, const MapDefinition& map) {
     auto* control = match->AddComponent<Raravedu>();
     ApplyMatchValues(*control, map.match);
     control->ballPrefab = BallTemplate();
+    control->tutorWall1 = wall;
+    control->soundTutor = SoundClip("tutorial_cue");
     for (const MapBall& b : map.balls) {
         BuildBall(scene, b.position, b.specialBall);
     }

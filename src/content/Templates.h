@@ -72,6 +72,16 @@ enum class ZoneKind { Out, Water };
 GameObject* BuildZone(Scene& scene, ZoneKind kind, const Vec3& centre, const Vec3& size);
 GameObject* BuildHeart(Scene& scene, const Vec3& position);
 
+// The tutorial's pieces. A pad: a square trigger on the floor (layer-10
+// entries fire it once) that takes colorDone. A training dummy: a pinned
+// ragdoll on the enemy layer tagged "Dummy". The wall: a box that sinks into
+// the floor once its animator is switched on.
+GameObject* BuildTutorPad(Scene& scene, const Vec3& position, float size, bool nextStep,
+                          bool playSound, const Color& colorDone);
+GameObject* BuildTrainingDummy(Scene& scene, const Vec3& position, float yaw, int index);
+GameObject* BuildTutorWall(Scene& scene, const Vec3& center, const Vec3& size,
+                           std::string_view surface);
+
 // Props by name; false for an unknown one.
 [[nodiscard]] bool IsPropName(std::string_view name);
 [[nodiscard]] std::vector<std::string> PropNames();

@@ -2,18 +2,23 @@
 
 #include "match/Raravedu.h"
 #include "platform/animation/Animator.h"
+#include "platform/app/Application.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSprites.h"
 #include "progress/GameManager.h"
 #include "progress/Maps.h"
 #include "progress/PrefKeys.h"
 #include "progress/SavedProgress.h"
+
+#include <cstdio>
 
 namespace rv {
 
@@ -23,16 +28,47 @@ void RaraveduMenu::Show(const Ref<GameObject>& panel, bool on) {
     }
 }
 
+// The finished panel's lines and strips keep their layout while hidden.
+void RaraveduMenu::Draw(Text* line, bool on) {
+    if (line) {
+        line->SetEnabled(on);
+    }
+}
+
+namespace {
+
+void DrawImage(Image* image, bool on) {
+    if (image) {
+        image->SetEnabled(on);
+    }
+}
+
+// The icon of ball kind `option`; a kind without a picture keeps the authored one.
+void ShowBallIcon(Image* target, const Balls* balls, int option) {
+    if (!target || !balls || option < 0 || option >= static_cast<int>(balls->balls.size())) {
+        return;
+    }
+    UiSprite sprite;
+    const std::string& icon = balls->balls[static_cast<size_t>(option)].icon;
+    if (!icon.empty() && UiSprites::Find(icon, sprite)) {
+        target->sprite = sprite;
+    }
+}
+
+}  // namespace
+
 void RaraveduMenu::Awake() {
     control = gameObject()->scene()->FindObjectOfType<Raravedu>();
     if (textEnemies) {
         textEnemiesAnimator = textEnemies->gameObject()->GetComponent<Animator>();
     }
+    ShowBallIcon(ballIconUI.Get(), control ? control->ballsInfo : nullptr, GameManager::ballOption);
 }
 
 void RaraveduMenu::Start() {
     sound = GetComponent<AudioSource>();
     mapIndex = gameObject()->scene()->ActiveBuildIndex();
+    // No ad component exists in this build to take the level.
     if (control) {
         control->currentLevel = mapIndex;
     }
@@ -46,11 +82,15 @@ void RaraveduMenu::Start() {
 }
 
 void RaraveduMenu::DisableMenus() {
-    for (const Ref<GameObject>* panel : {&menuFinished, &menuPause, &menuGame, &menuLose,
-                                         &menuIntro, &menuCoins, &menuTutorial, &menuAdsCount}) {
+    for (const Ref<GameObject>* panel :
+         {&menuFinished, &menuPause, &menuGame, &menuLose, &menuIntro, &menuUpdates, &menuCoins,
+          &menuBalls, &menuSkills, &menuSpeed, &menuPower, &menuMaps, &menuLastMap, &menuTutorial,
+          &menuGift, &menuSkins, &menuAdsCount, &menuComebackPrize}) {
         Show(*panel, false);
     }
 }
+
+// ---- intro -----------------------------------------------------------------------------
 
 void RaraveduMenu::MenuIntro() {
     DisableMenus();
@@ -64,6 +104,8 @@ Sequence RaraveduMenu::MenuIntroTime() {
     if (textVersion) {
         textVersion->text = version + "N";  // no ad component: no A/B value
     }
+    ShowBallIcon(introBallIcon.Get(), control ? control->ballsInfo : nullptr,
+                 GameManager::ballOption);
     if (textIntroTitle) {
         textIntroTitle->text = Str("Level ", mapIndex);
     }
@@ -76,6 +118,7 @@ Sequence RaraveduMenu::MenuIntroTime() {
 }
 
 void RaraveduMenu::ButtonStart() {
+    SoundClick();
     DisableMenus();
     Show(menuGame, true);
     if (control) {
@@ -83,19 +126,180 @@ void RaraveduMenu::ButtonStart() {
     }
 }
 
+// ---- finished count --------------------------------------------------------------------
+
+int RaraveduMenu::ShotsPoints(int shots) {
+    return std::max(0, 500 - 5 * shots);
+}
+
+int RaraveduMenu::TimePoints(int minutes, int seconds) {
+    // Not clamped: a match longer than six minutes lowers the score.
+    return 360 - 60 * minutes - seconds;
+}
+
+int RaraveduMenu::CoinsFor(int score) {
+    return score / 100;
+}
+
+int RaraveduMenu::StarCode(int score) {
+    if (score >= 1000) {
+        return 9;
+    }
+    return score >= 900 ? 7 : 5;
+}
+
+float RaraveduMenu::StarFill(int starCode) {
+    switch (starCode) {
+        case 9:
+            return 1.0f;
+        case 7:
+            return 0.66f;
+        default:
+            return 0.33f;
+    }
+}
+
+std::string RaraveduMenu::ScoreText(int score) {
+    // Five digits at least, the sign in front of them: -190 reads "-00190".
+    const long long value = score;
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%s%05lld", value < 0 ? "-" : "",
+                  value < 0 ? -value : value);
+    return std::string("Score ") + digits;
+}
+
+void RaraveduMenu::ScoreTick(int amount) {
+    score_ += amount;
+    if (textEndScore) {
+        textEndScore->text = ScoreText(score_);
+    }
+    PlaySound(soundEndScore);
+}
+
+void RaraveduMenu::AwardCoins(int coins) {
+    ReceiveCoins(coins);
+    if (control) {
+        control->GetCoins(coins);
+    }
+}
+
 void RaraveduMenu::MenuFinished() {
-    // The score count, stars and coin award come with the match screens.
+    StartSequence(MenuFinishedTime());
+}
+
+Sequence RaraveduMenu::MenuFinishedTime() {
     Show(menuAdsCount, false);
+    score_ = 0;
     Show(menuLose, false);
-    Show(menuGame, false);
-    Show(menuTutorial, false);
+    Show(menubonus, false);
+    Show(buttonClainBonus, false);
+    Show(buttonNoBonus, false);
+    for (Text* line : {textEndShots.Get(), textEndKnocked.Get(), textEndBalls.Get(),
+                       textEndTime.Get(), textEndScore.Get(), textEndCoins.Get()}) {
+        Draw(line, false);
+    }
+    DrawImage(endStarsBack.Get(), false);
+    DrawImage(endStars.Get(), false);
+    Show(buttonNext, false);
     if (textEndTitle) {
         textEndTitle->text = Str("Level ", mapIndex, "\nFinished!");
     }
+    co_await Wait(1.5f);
+
     UpdateCoins();
+    Show(menuLose, false);
+    Show(menuGame, false);
     Show(menuFinished, true);
     Show(menuCoins, true);
+    Show(menuTutorial, false);
+    int coins = 0;
+    if (control && control->tutorial) {
+        // The tutorial pays a fixed award; its score line stays hidden.
+        score_ = 1000;
+        co_await Wait(1.5f);
+        coins = CoinsFor(score_);
+        AwardCoins(coins);
+        co_await Wait(0.55f);
+    } else {
+        if (textEndScore) {
+            textEndScore->text = ScoreText(score_);
+        }
+        Draw(textEndScore.Get(), true);
+        co_await Wait(0.55f);
+
+        const int shots = control ? control->totalShoots : 0;
+        const int knocked = control ? control->deadEnemies : 0;
+        const int ballsLeft = control ? control->ballsAvailable : 0;
+        const int minutes = control ? control->minutesPlay : 0;
+        const int seconds = control ? control->secondsPlay : 0;
+
+        if (textEndShots) {
+            textEndShots->text = Str("Shots ", shots);
+        }
+        Draw(textEndShots.Get(), true);
+        ScoreTick(ShotsPoints(shots));
+        co_await Wait(0.55f);
+
+        if (textEndKnocked) {
+            textEndKnocked->text = Str("Knocked out ", knocked);
+        }
+        Draw(textEndKnocked.Get(), true);
+        ScoreTick(50 * knocked);
+        co_await Wait(0.55f);
+
+        if (textEndBalls) {
+            textEndBalls->text = Str("Balls remaining ", ballsLeft);
+        }
+        Draw(textEndBalls.Get(), true);
+        ScoreTick(10 * ballsLeft);
+        co_await Wait(0.55f);
+
+        if (textEndTime) {
+            char two[8];
+            std::snprintf(two, sizeof two, "%02d", seconds);
+            textEndTime->text = Str("Time ", minutes, ":", two);
+        }
+        Draw(textEndTime.Get(), true);
+        ScoreTick(TimePoints(minutes, seconds));
+        coins = CoinsFor(score_);
+        AwardCoins(coins);
+        co_await Wait(0.55f);
+    }
+
+    if (textEndCoins) {
+        textEndCoins->text = Str("Coins ", coins);
+    }
+    Draw(textEndCoins.Get(), true);
+    co_await Wait(0.55f);
+
+    levelCoins = coins;
+    Show(menubonus, true);
+    Show(buttonClainBonus, true);
+    PlaySound(soundEndFinished);
+    const int code = StarCode(score_);
+    CompletedMap(mapIndex, code);
+    DrawImage(endStarsBack.Get(), true);
+    DrawImage(endStars.Get(), true);
+    if (endStars) {
+        endStars->fillAmount = StarFill(code);
+    }
+    co_await Wait(1.0f);
+
+    if (buttonNoBonus) {
+        Show(buttonNoBonus, true);
+    } else {
+        // No bonus offer in this scene: going on is the next button.
+        Show(buttonNext, true);
+    }
 }
+
+void RaraveduMenu::CompletedMap(int numero, int estrelas) {
+    if (SavedProgress::CompletedMap(Maps::Shared(), numero, estrelas)) {
+        Show(menuLastMap, true);
+    }
+}
+
+// ---- lose ------------------------------------------------------------------------------
 
 std::string RaraveduMenu::LoseTitle(int type) {
     switch (type) {
@@ -109,17 +313,59 @@ std::string RaraveduMenu::LoseTitle(int type) {
 }
 
 void RaraveduMenu::MenuLose(int type) {
-    // The revive and skip offers come with the match screens; retry reloads.
+    StartSequence(MenuLoseTime(type));
+}
+
+Sequence RaraveduMenu::MenuLoseTime(int type) {
     Show(menuAdsCount, false);
     Show(menuTutorial, false);
     if (textLoseTitle) {
         textLoseTitle->text = LoseTitle(type);
     }
+    Show(buttonRevive, false);
+    Show(buttonRetry, false);
+    Show(buttonSkipLevel, false);
+    co_await Wait(0.1f);
+
     UpdateCoins();
-    Show(menuFinished, false);
     Show(menuLose, true);
     Show(menuCoins, true);
+    Show(menuFinished, false);
+    co_await Wait(1.9f);
+
+    // The offers need a rewarded video; without an ad component they are
+    // left hidden, so a tap can never ask for one that cannot come.
+    co_await Wait(0.5f);
+    co_await Wait(1.0f);
+    Show(buttonRetry, true);
 }
+
+void RaraveduMenu::ButtonRevive() {
+    Log("<MENU> ButtonRevive ");
+    SoundClick();
+    // No ad component in this build: nothing to request.
+}
+
+void RaraveduMenu::RewardRevive() {
+    Log("<MENU> RewardRevive ");
+    FadeOut();
+    if (control) {
+        control->PlayerRevive();
+    }
+}
+
+void RaraveduMenu::ButtonSkipLevel() {
+    SoundClick();
+    // No ad component in this build: nothing to request.
+}
+
+void RaraveduMenu::RewardSkipLevel() {
+    Log("<MENU> RewardSkipLevel ");
+    FadeOut();
+    ButtonNextMap();
+}
+
+// ---- tutorial, HUD and overlays --------------------------------------------------------
 
 void RaraveduMenu::MenuTutorial() {
     Show(menuTutorial, true);
@@ -162,13 +408,24 @@ void RaraveduMenu::FadeOut() {
     Show(fadeOut, true);
 }
 
+void RaraveduMenu::RewardEffect() {
+    Show(rewardEffect, true);
+}
+
 void RaraveduMenu::UpdateCoins() {
     if (textCoins) {
         textCoins->text = std::to_string(GameManager::coins);
     }
 }
 
-void RaraveduMenu::ReceiveCoins(int /*num*/) {}
+void RaraveduMenu::ReceiveCoins(int /*num*/) {
+    // The flying coins come with the reward screens; the counter pulses now.
+    if (menuCoins) {
+        if (auto* anim = menuCoins->GetComponent<Animator>()) {
+            anim->SetTrigger("Play");
+        }
+    }
+}
 
 void RaraveduMenu::ButtonShoot() {
     if (control) {
@@ -176,9 +433,34 @@ void RaraveduMenu::ButtonShoot() {
     }
 }
 
+// ---- pause and scene changes -----------------------------------------------------------
+
+void RaraveduMenu::ButtonPause() {
+    Time::SetTimeScale(0);
+    Show(menuPause, true);
+}
+
+void RaraveduMenu::ButtonContinue() {
+    SoundClick();
+    Time::SetTimeScale(1);
+    Show(menuPause, false);
+}
+
 void RaraveduMenu::ButtonReload() {
+    SoundClick();
     Time::SetTimeScale(1);
     gameObject()->scene()->LoadScene(mapIndex);
+}
+
+void RaraveduMenu::LoadMapNumber(int num) {
+    SoundClick();
+    Log("<MENU> LoadMapNumber: ", num);
+    Time::SetTimeScale(1);
+    gameObject()->scene()->LoadScene(num);
+}
+
+void RaraveduMenu::ButtonLoadMap(int num) {
+    gameObject()->scene()->LoadScene(num);
 }
 
 void RaraveduMenu::ButtonNextMap() {
@@ -188,6 +470,105 @@ void RaraveduMenu::ButtonNextMap() {
         mapIndex = 1;  // after the final map, play starts again at the tutorial
     }
     scene->LoadScene(mapIndex);
+}
+
+void RaraveduMenu::ButtonRateApp() {
+    Application* app = Application::Current();
+    Log("REVIEW Product : ", app ? app->ProductName() : Application::kProductName);
+    SoundBuy();
+    if (app) {
+        app->OpenURL("market://details?id=" + app->StoreAppId());
+    }
+}
+
+// ---- store hand-offs -------------------------------------------------------------------
+
+void RaraveduMenu::MenuUpdates() {
+    Time::SetTimeScale(1);
+    if (control) {
+        control->mode = Raravedu::Mode::menu;
+    }
+    FadeOut();
+    DisableMenus();
+    UpdateCoins();
+    Show(menuUpdates, true);
+    Show(menuCoins, true);
+    SoundClick();
+}
+
+void RaraveduMenu::MenuBalls() {
+    SoundClick();
+    DisableMenus();
+    Show(menuCoins, true);
+    Show(menuBalls, true);
+}
+
+void RaraveduMenu::MenuSkills() {
+    SoundClick();
+    DisableMenus();
+    Show(menuCoins, true);
+    Show(menuSkills, true);
+}
+
+void RaraveduMenu::MenuSpeed() {
+    SoundClick();
+    DisableMenus();
+    Show(menuCoins, true);
+    Show(menuSpeed, true);
+}
+
+void RaraveduMenu::MenuPower() {
+    SoundClick();
+    DisableMenus();
+    Show(menuCoins, true);
+    Show(menuPower, true);
+}
+
+void RaraveduMenu::MenuMaps() {
+    SoundClick();
+    DisableMenus();
+    Show(menuMaps, true);
+}
+
+void RaraveduMenu::MenuSkins() {
+    SoundClick();
+    Show(menuIntro, false);
+    Show(menuSkins, true);
+}
+
+void RaraveduMenu::MenuGift() {
+    Show(menuFinished, false);
+    Show(menuGift, true);
+}
+
+void RaraveduMenu::ButtonNextGift() {
+    SoundClick();
+    MenuGift();
+}
+
+// ---- sounds and map progress -----------------------------------------------------------
+
+void RaraveduMenu::PlaySound(const AudioClipRef& clip) {
+    if (sound && clip) {
+        sound->clip = clip;
+        sound->Play();
+    }
+}
+
+void RaraveduMenu::SoundClick() {
+    PlaySound(soundClick);
+}
+
+void RaraveduMenu::SoundBack() {
+    PlaySound(soundBack);
+}
+
+void RaraveduMenu::SoundBuy() {
+    PlaySound(soundBuy);
+}
+
+void RaraveduMenu::SoundSelect() {
+    PlaySound(soundSelect);
 }
 
 void RaraveduMenu::SaveMapsInfo() {

@@ -1,11 +1,17 @@
 // The screen controller of a map scene: the panels, the heads-up display the
-// match controller writes, the overlays and the map progress. This holds the
-// parts the match needs now (the intro with its start button, the HUD, the
-// tap marker, the flashes, a plain finished and lose panel, reloads and the
-// map progress); the finished panel's score count, the lose panel's offers
-// and the store panels come with the match screens.
+// match controller writes, the overlays and the map progress. It moves
+// between the intro, the HUD, pause, the finished panel with its score count
+// and star rating, the lose panel with its offers and the store hand-offs.
+//
+// Timed sequences run on scaled time: a paused game (time scale 0) holds the
+// finished and lose counts at their current wait. The ad component does not
+// exist in this build: the revive and skip offers request nothing, and the
+// version label ends in "N". The bonus offer and the gift panel come later;
+// until a scene wires the decline-bonus button, the finished count ends by
+// showing the next button.
 #pragma once
 
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
@@ -16,6 +22,7 @@ namespace rv {
 
 class Animator;
 class AudioSource;
+class Button;
 class Image;
 class Raravedu;
 class Text;
@@ -31,34 +38,72 @@ public:
     Ref<GameObject> menuFinished;
     Ref<GameObject> menuLose;
     Ref<GameObject> menuIntro;
+    Ref<GameObject> menuUpdates;
     Ref<GameObject> menuCoins;
+    Ref<GameObject> menuBalls;
+    Ref<GameObject> menuSkills;
+    Ref<GameObject> menuMaps;
+    Ref<GameObject> menuLastMap;
     Ref<GameObject> menuTutorial;
-    Ref<GameObject> menuAdsCount;
+    Ref<GameObject> menuSpeed;
+    Ref<GameObject> menuPower;
+    Ref<GameObject> menuGift;
+    Ref<GameObject> menuSkins;
     Ref<GameObject> fadeOut;
     Ref<GameObject> playerHitFade;
     Ref<GameObject> playerEnergyFade;
+    Ref<GameObject> rewardEffect;
+    Ref<GameObject> menubonus;
+    Ref<GameObject> buttonClainBonus;
+    Ref<GameObject> buttonNoBonus;
+    Ref<Text> textBonusvalue;
+    int levelCoins = 0;
+    int bonusTotal = 0;
     Ref<GameObject> shootPointUI;
     Ref<Image> aimUI;
     Ref<Image> shootUI;
     Ref<Image> joystick;
     Ref<Image> joystickBack;
+    Ref<GameObject> buttonShoot;
     Ref<Text> textEnemies;
     Ref<Animator> textEnemiesAnimator;
     Ref<Text> textTime;
     Ref<Text> textBalls;
     Ref<Text> textCoins;
     Ref<Image> imageTime;
+    Ref<Image> ballIconUI;
     Ref<Image> energyBar;
     Ref<Animator> energyAnim;
+    Ref<GameObject> buttonNext;
     Ref<Text> textEndTitle;
+    Ref<Text> textEndShots;
+    Ref<Text> textEndKnocked;
+    Ref<Text> textEndBalls;
+    Ref<Text> textEndScore;
+    Ref<Text> textEndTime;
+    Ref<Text> textEndCoins;
+    Ref<Image> endStarsBack;
+    Ref<Image> endStars;
+    Ref<GameObject> buttonRevive;
+    Ref<GameObject> buttonRetry;
+    Ref<GameObject> buttonSkipLevel;
     Ref<Text> textLoseTitle;
     Ref<Text> textIntroTitle;
     Ref<Text> textIntroText;
     Ref<Text> textVersion;
+    Ref<Image> introBallIcon;
+    AudioClipRef soundEndScore;
+    AudioClipRef soundEndFinished;
+    AudioClipRef soundClick;
+    AudioClipRef soundBack;
+    AudioClipRef soundBuy;
+    AudioClipRef soundSelect;
     Ref<Text> textTutorial;
     Ref<Text> textTutorialDummies;
+    Ref<GameObject> menuAdsCount;
     Ref<Text> textAdsCount;
     Ref<Image> imageAdsCount;
+    Ref<GameObject> menuComebackPrize;
 
     void Awake() override;
     void Start() override;
@@ -77,20 +122,64 @@ public:
     void UpdateCoins();
     // The flying-coin animation comes with the reward screens.
     void ReceiveCoins(int num);
+    void RewardEffect();
     void ButtonShoot();
+    void ButtonPause();
+    void ButtonContinue();
     void ButtonReload();
+    void LoadMapNumber(int num);
+    void ButtonLoadMap(int num);
     void ButtonNextMap();
+    void ButtonRateApp();
+    void ButtonRevive();
+    void ButtonSkipLevel();
+    void RewardRevive();
+    void RewardSkipLevel();
+    void MenuUpdates();
+    void MenuBalls();
+    void MenuSkills();
+    void MenuSpeed();
+    void MenuPower();
+    void MenuMaps();
+    void MenuSkins();
+    void MenuGift();
+    void ButtonNextGift();
+    void SoundClick();
+    void SoundBack();
+    void SoundBuy();
+    void SoundSelect();
     void SaveMapsInfo();
     void LoadMapsInfo();
+    // Records map numero (build index) as completed with star code estrelas;
+    // after the final map of the list it shows the last-map panel.
+    void CompletedMap(int numero, int estrelas);
     void DisableMenus();
 
     // Lose panel title for a lose reason (1 balls, 2 time, anything else knocked out).
     [[nodiscard]] static std::string LoseTitle(int type);
+    // The finished count's arithmetic, each line's points as the panel adds them.
+    [[nodiscard]] static int ShotsPoints(int shots);
+    [[nodiscard]] static int TimePoints(int minutes, int seconds);
+    [[nodiscard]] static int CoinsFor(int score);           // truncating toward zero
+    [[nodiscard]] static int StarCode(int score);           // 9, 7 or 5
+    [[nodiscard]] static float StarFill(int starCode);      // 1, 0.66 or 0.33
+    [[nodiscard]] static std::string ScoreText(int score);  // "Score 00120"
+
+    // The finished count's score so far.
+    [[nodiscard]] int score() const { return score_; }
 
 private:
     static void Show(const Ref<GameObject>& panel, bool on);
+    static void Draw(Text* line, bool on);
+    void PlaySound(const AudioClipRef& clip);
+    void ScoreTick(int amount);
+    void AwardCoins(int coins);
     Sequence MenuIntroTime();
     Sequence ShootPointTime();
+    Sequence MenuFinishedTime();
+    Sequence MenuLoseTime(int type);
+
+    int score_ = 0;
 };
 
 }  // namespace rv

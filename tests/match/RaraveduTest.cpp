@@ -258,12 +258,13 @@ TEST_F(RaraveduTest, LastBallOutLosesUnlessTheMatchIsAlreadyFinished) {
     EXPECT_EQ(control->mode, Raravedu::Mode::play);
     control->DeadEnemy(enemies[0]->gameObject());
     EXPECT_EQ(control->mode, Raravedu::Mode::finished);
-    EXPECT_TRUE(menu->menuFinished->activeSelf());
     control->BallOut();
     EXPECT_EQ(control->mode, Raravedu::Mode::finished);
     EXPECT_EQ(control->ballsAvailable, 0);
     Seconds(1.1f);
     EXPECT_TRUE(player->confetti->activeSelf());  // a second after the last knock-out
+    Seconds(0.5f);
+    EXPECT_TRUE(menu->menuFinished->activeSelf());  // the count opens its panel after 1.5 s
 
     world.scene().Clear();
     Play(Scenario(1, 1));
