@@ -30,6 +30,7 @@ constexpr float kGiveUpOnBall = 9;      // seconds chasing one ball before tryin
 constexpr float kThrowRange = 20;       // walk closer beyond this
 constexpr float kTooClose = 3.5f;       // back off nearer than this
 constexpr float kWindUp = 0.2f;         // a tap's throw leaves this long after it
+constexpr float kAvertDegrees = 30;     // an armed enemy kept this far off the heading
 constexpr float kMemory = 6;            // seconds a target out of sight is still looked for
 constexpr uint32_t kSceneryMask = 1u << 0;
 const Vec3 kChest{0, 1.1f, 0};
@@ -216,7 +217,10 @@ void AutoPlayer::Trace() {
             YawOf(player_->transform()->forward()), " goal ", kGoals[static_cast<int>(goal_)],
             " holding ", bool(control_->currentBall), " stick ", fingers_.wantedStick().x, ",",
             fingers_.wantedStick().y, " balls seen ", seenBalls, "/", view_.balls().size(),
-            " targets seen ", seenTargets, " throws ", throws_));
+            " targets seen ", seenTargets, " throws ", throws_, " joystick ",
+            joystick_ ? joystick_->Horizontal() : 0.0f, ",",
+            joystick_ ? joystick_->Vertical() : 0.0f, " held ", joystick_ && joystick_->held(),
+            " finger ", fingers_.stickDown(), " tapping ", fingers_.tapping()));
 }
 
 void AutoPlayer::Play(Scene& scene, Camera& camera) {
@@ -262,6 +266,12 @@ void AutoPlayer::Turn(float yawError, float walk) {
     if (walk != 0 && LedgeAhead(walk)) {
         walk = 0;
     }
+    // Something right behind: keep turning the way already chosen, or the
+    // error's sign flips every frame and the stick with it.
+    if (std::fabs(yawError) > 150 && turnSign_ != 0) {
+        yawError = std::copysign(std::fabs(yawError), turnSign_);
+    }
+    turnSign_ = std::fabs(yawError) > 1.0f ? std::copysign(1.0f, yawError) : 0.0f;
     float h = 0;
     if (std::fabs(yawError) > 1.0f) {
         // Past the stick's dead zone for small corrections, full for big ones.
@@ -294,8 +304,27 @@ bool AutoPlayer::Unstick() {
     return false;
 }
 
+float AutoPlayer::Avert(float yawError) const {
+    if (control_->currentBall) {
+        return yawError;  // armed too: face them
+    }
+    // An enemy with a ball throws when it sees its face on our screen; with
+    // empty hands, keep such an enemy off the middle of the picture.
+    for (const SeenTarget& t : view_.targets()) {
+        if (!t.enemy || t.down || !t.holdsBall || gameNow_ - t.seenAt > 1.5f) {
+            continue;
+        }
+        const float enemy = YawErrorTo(t.body);
+        const float apart = math::DeltaAngle(enemy, yawError);
+        if (std::fabs(apart) < kAvertDegrees) {
+            yawError = enemy + std::copysign(kAvertDegrees, apart);
+        }
+    }
+    return yawError;
+}
+
 void AutoPlayer::SteerTo(const Vec3& point, float slowWithin) {
-    const float e = YawErrorTo(point);
+    const float e = Avert(YawErrorTo(point));
     const float d = FlatDistance(player_->transform()->position(), point);
     float walk = std::fabs(e) < 45 ? 1.0f : std::fabs(e) < 90 ? 0.3f : 0.0f;
     if (d < slowWithin) {
@@ -313,7 +342,16 @@ void AutoPlayer::WalkTo(const Vec3& goal, float slowWithin) {
         pathGoal_ = goal;
         pathAt_ = gameNow_;
         if (!NavMesh::CalculatePath(at, goal, path_)) {
-            path_.ClearCorners();
+            // Hugging a wall or reaching over an edge: plan between the
+            // nearest walkable points instead.
+            NavMeshHit from, to;
+            const bool fromOk = NavMesh::SamplePosition(at, from, 2.5f);
+            const bool toOk = NavMesh::SamplePosition(goal, to, 2.5f);
+            if (!fromOk || !toOk || !NavMesh::CalculatePath(from.position, to.position, path_)) {
+                path_.ClearCorners();
+            } else if (FlatDistance(at, from.position) > 0.3f) {
+                path_.corners.insert(path_.corners.begin(), from.position);
+            }
         }
     }
     Vec3 next = goal;
@@ -374,7 +412,7 @@ bool AutoPlayer::Dodge(const Camera&) {
     // Tank controls: walk forward or back, whichever side is nearer the escape.
     const Vec3 forward = Flat(player_->transform()->forward());
     const float sign = glm::dot(forward, dodgeAway_) >= 0 ? 1.0f : -1.0f;
-    const float e = math::DeltaAngle(YawOf(forward), YawOf(dodgeAway_ * sign));
+    const float e = math::DeltaAngle(YawOf(forward), YawOf(dodgeAway_ * sign));  // within 90
     fingers_.SetStick({std::clamp(e / 30.0f, -1.0f, 1.0f), LedgeAhead(sign) ? 0.0f : sign});
     return true;
 }
@@ -407,7 +445,7 @@ void AutoPlayer::Fetch(const Camera& camera) {
     const Vec3 at = player_->transform()->position();
     if (fetchBall_ && gameNow_ - fetchSince_ > kGiveUpOnBall) {
         shunned_ = fetchBall_;
-        shunnedUntil_ = gameNow_ + 8;
+        shunnedUntil_ = gameNow_ + 25;
         fetchBall_ = nullptr;
     }
     const SeenBall* best = nullptr;
@@ -419,8 +457,8 @@ void AutoPlayer::Fetch(const Camera& camera) {
             (b.ball == shunned_ && gameNow_ < shunnedUntil_)) {
             continue;
         }
-        if (b.visible && gameNow_ - b.sightSince < skill_.reactionMin) {
-            continue;  // only just came into view
+        if (gameNow_ - b.firstSeenAt < skill_.reactionMin) {
+            continue;  // only just noticed
         }
         if (!b.visible && BotView::InSight(camera, b.position, nullptr) &&
             FlatDistance(at, b.position) > 2.5f) {
@@ -428,11 +466,11 @@ void AutoPlayer::Fetch(const Camera& camera) {
             continue;
         }
         float score = FlatDistance(at, b.position);
-        if (!b.visible) {
-            score += 3;  // memory is less sure than sight
+        if (gameNow_ - b.seenAt > 2) {
+            score += 3;  // an old memory is less sure than a fresh look
         }
         if (b.ball == fetchBall_) {
-            score -= 2;  // keep going for the chosen one
+            score -= 4;  // keep going for the chosen one
         }
         if (score < bestScore) {
             bestScore = score;

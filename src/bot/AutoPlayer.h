@@ -39,10 +39,10 @@ class RaraveduMenu;
 struct AutoPlayerSkill {
     float reactionMin = 0.18f;  // from first sight to acting on it
     float reactionMax = 0.40f;
-    float aimSpreadDegrees = 1.4f;  // usual scatter of a throw
-    float sloppyChance = 0.15f;     // a hurried throw...
+    float aimSpreadDegrees = 1.0f;  // usual scatter of a throw
+    float sloppyChance = 0.1f;      // a hurried throw...
     float sloppySpreadDegrees = 5.0f;
-    float headChance = 0.25f;      // aims at the head rather than the chest
+    float headChance = 0.5f;       // aims at the head rather than the chest
     float dodgeChance = 0.7f;      // notices an incoming throw in time
     float reviveChance = 0.8f;     // takes a revive when one is offered
     float screenDelayMin = 0.35f;  // from a button showing to pressing it
@@ -91,6 +91,7 @@ private:
     void SteerTo(const Vec3& point, float slowWithin);
     void WalkTo(const Vec3& goal, float slowWithin);
     void Turn(float yawError, float walk);
+    [[nodiscard]] float Avert(float yawError) const;
     [[nodiscard]] bool LedgeAhead(float walk) const;
     [[nodiscard]] bool Unstick();
     [[nodiscard]] float YawErrorTo(const Vec3& point) const;
@@ -131,6 +132,7 @@ private:
     Vec3 exploreGoal_{0};
     float exploreUntil_ = -1;
     float scanTurned_ = 0;
+    float turnSign_ = 0;
 
     // Fetching.
     Ref<RaraveduBall> fetchBall_;

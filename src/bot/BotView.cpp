@@ -103,6 +103,7 @@ void BotView::LookAtBalls(Scene& scene, const Camera& camera, float now) {
             seen = &balls_.back();
             seen->ball = ball;
             seen->position = at;
+            seen->firstSeenAt = now;
         }
         const bool continuous = seen->visible && seen->seenAt >= 0;
         seen->velocity =

@@ -26,8 +26,9 @@ struct SeenBall {
     Ref<RaraveduBall> ball;
     Vec3 position{0};
     Vec3 velocity{0};
-    float seenAt = -1;      // last time it was in sight
-    float sightSince = -1;  // when this spell in sight began
+    float seenAt = -1;       // last time it was in sight
+    float sightSince = -1;   // when this spell in sight began
+    float firstSeenAt = -1;  // when it was first noticed
     bool visible = false;
     bool inEnemyHand = false;
     bool gone = false;  // out of play: flew out, sank or blew up
