@@ -3,8 +3,8 @@
 // bar, the floating stick in the lower part of the screen, the tap marker),
 // the pause button), the intro, pause, finished, lose and last-map panels,
 // simple store panels, the ad countdown, the tutorial texts and the flashes,
-// wired into the screen controller. Buttons are at least 100 canvas units
-// high: 48 dp and more on a phone.
+// wired into the screen controller. On a phone 360 dp across a canvas unit
+// is a third of a dp, so buttons are at least 150 units high: 48 dp and more.
 //
 // Portrait first. Each panel's pieces sit in groups that keep their designed
 // size and shrink to fit the safe area of any screen; in landscape the
