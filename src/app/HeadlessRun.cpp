@@ -143,7 +143,8 @@ int HeadlessRun::Campaign() {
                     bot_->RequestRestart();
                 }
                 restartAskedAt = Time::UnscaledNow();
-            } else if (Time::UnscaledNow() - restartAskedAt > 60) {
+            } else if (bot_ && bot_->restartPending() &&
+                       Time::UnscaledNow() - restartAskedAt > 60) {
                 LogError("campaign: the map could not be restarted (scene ",
                          game_.scene().ActiveBuildIndex(), ")");
                 return 3;

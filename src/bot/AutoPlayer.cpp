@@ -188,6 +188,11 @@ void AutoPlayer::Restart() {
     if (!choice.button) {
         choice = BotScreens::Pause(*menu_);
     }
+    if (!choice.button && !(menu_->menuPause && menu_->menuPause->activeInHierarchy())) {
+        // No pause button on this screen (the tutorial has none): play on.
+        restartAsked_ = false;
+        return;
+    }
     if (choice.button && !fingers_.tapping() && realNow_ >= pressAt_) {
         if (fingers_.Tap(choice.at, 3)) {
             pressAt_ = realNow_ + 0.5f;

@@ -63,8 +63,10 @@ public:
     void SceneUnloading(Scene& scene) override;
     void SceneLoaded(Scene& scene) override;
 
-    // Leave the map through the pause panel's restart (a run that goes nowhere).
+    // Leave the map through the pause panel's restart (a run that goes
+    // nowhere). Dropped when the screen has no pause button.
     void RequestRestart() { restartAsked_ = true; }
+    [[nodiscard]] bool restartPending() const { return restartAsked_; }
 
     [[nodiscard]] int revivesTaken() const { return revives_; }
     [[nodiscard]] int retriesPressed() const { return retries_; }

@@ -3,14 +3,14 @@
 # install, then the saved progress: the coins are the sum of what the maps
 # paid, every won map carries its star code and opened the next one, and
 # the last map played is the one the road went on to. A map that runs past
-# 45 s of play is given up through the pause panel's restart, which keeps
+# 25 s of play is given up through the pause panel's restart, which keeps
 # the run short and takes that road too.
 set -euo pipefail
 bin="$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
-"$bin" --headless --autoplay --campaign 3 --seed 2 --max-seconds 45 \
+"$bin" --headless --autoplay --campaign 3 --seed 2 --max-seconds 25 \
   --data-dir "$dir/data" --log-level error >"$dir/out"
 python3 - "$dir/out" "$dir/data/prefs.db" <<'PY'
 import json, sqlite3, sys
