@@ -27,9 +27,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <unistd.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>

@@ -58,23 +58,23 @@ int HeadlessRun::UntilEnd() {
     MatchRecorder recorder;
     const auto start = Clock::now();
     bool ended = false;
-    while (Time::UnscaledNow() < o.maxSeconds) {
+    MatchRecord r;
+    while (!ended && Time::UnscaledNow() < o.maxSeconds) {
         game_.loop().RunFrame(o.frameTime);
         recorder.Observe(game_.scene());
-        const MatchRecord& r = recorder.current();
-        if (recorder.playing() && (r.over || r.result == "dead")) {
+        if (std::vector<MatchRecord> left = recorder.TakeLeft(); !left.empty()) {
+            // Its scene went before the match was seen to end (a reload from
+            // the pause panel): that match is the one reported, as it was.
+            r = left.front();
             ended = true;
-            break;
-        }
-        if (!recorder.TakeLeft().empty()) {
-            // A match ended in a scene change before it was seen to end (a
-            // reload from the pause panel): what is left is recorded as is.
+        } else if (recorder.playing() &&
+                   (recorder.current().over || recorder.current().result == "dead")) {
+            r = recorder.current();
             ended = true;
-            break;
         }
     }
-    MatchRecord r = recorder.current();
     if (!ended) {
+        r = recorder.current();
         r.result = "timeout";
     }
     nlohmann::json j = Counters(r);

@@ -55,8 +55,7 @@ Vec3 Scatter(const Vec3& dir, float yawDeg, float pitchDeg) {
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(uint64_t seed, AutoPlayerSkill skill)
-    : seed_(seed), skill_(skill), rng_(seed) {}
+AutoPlayer::AutoPlayer(uint64_t seed, AutoPlayerSkill skill) : skill_(skill), rng_(seed) {}
 
 AutoPlayer::~AutoPlayer() {
     if (loop_) {
@@ -414,6 +413,7 @@ bool AutoPlayer::Dodge(const Camera&) {
     if (gameNow_ >= dodgeUntil_) {
         return false;
     }
+    goal_ = Goal::Dodge;
     // Tank controls: walk forward or back, whichever side is nearer the escape.
     const Vec3 forward = Flat(player_->transform()->forward());
     const float sign = glm::dot(forward, dodgeAway_) >= 0 ? 1.0f : -1.0f;

@@ -100,7 +100,6 @@ private:
     [[nodiscard]] float Reaction();
     void Trace();  // one debug line a second while playing
 
-    uint64_t seed_;
     AutoPlayerSkill skill_;
     BotRandom rng_;
     BotFingers fingers_;
