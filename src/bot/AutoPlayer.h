@@ -9,6 +9,9 @@
 // in sight, lines the throw up and taps where the ball will fly, leading a
 // moving target; it steps out of the line of an incoming throw; in the
 // tutorial it walks the pads first, then knocks the dummies over.
+// Besides the picture it reads what the screen or a little practice tells a
+// player: the panels and their buttons, the ball in the hand, whether this
+// is the tutorial, how fast a thrown ball flies.
 // Like a person it is not perfect: it reacts after a short delay, its aim
 // scatters, now and then it throws sloppily or misses a throw coming at it.
 // Every draw comes from its own generator, seeded from the game's Random,
