@@ -18,6 +18,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Seconds a match may go on after the bot was asked to restart it.
+constexpr double kLeaveWithin = 120;
+
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -105,6 +108,8 @@ int HeadlessRun::Campaign() {
     // maxSeconds: beyond it the game is stuck somewhere.
     const double budget = maps * (o.maxSeconds + 120.0);
     double restartAskedAt = -1;
+    bool reloading = false;
+    int forcedReloads = 0;
     while (printed < maps) {
         if (Time::UnscaledNow() > budget) {
             LogError("campaign: stuck after ", printed, " of ", maps, " maps (scene ",
@@ -134,6 +139,7 @@ int HeadlessRun::Campaign() {
             Print(j);
             mapStart = Clock::now();
             restartAskedAt = -1;
+            reloading = false;
         }
         const MatchRecord& now = recorder.current();
         if (recorder.playing() && !now.over && now.simSeconds > o.maxSeconds) {
@@ -143,11 +149,16 @@ int HeadlessRun::Campaign() {
                     bot_->RequestRestart();
                 }
                 restartAskedAt = Time::UnscaledNow();
-            } else if (bot_ && bot_->restartPending() &&
-                       Time::UnscaledNow() - restartAskedAt > 60) {
-                LogError("campaign: the map could not be restarted (scene ",
-                         game_.scene().ActiveBuildIndex(), ")");
-                return 3;
+            } else if (Time::UnscaledNow() - restartAskedAt > kLeaveWithin && !reloading) {
+                // The screens offered no way off this map (the tutorial has no
+                // pause button) and the match did not end: start the map
+                // again the way a player would by reopening the game there.
+                LogWarning("campaign: map ", printed + 1, " (scene ",
+                           game_.scene().ActiveBuildIndex(),
+                           ") could not be left from its screens; loading it again");
+                game_.scene().LoadScene(game_.scene().ActiveBuildIndex());
+                reloading = true;
+                ++forcedReloads;
             }
         }
     }
@@ -162,6 +173,7 @@ int HeadlessRun::Campaign() {
         {"dead", dead},
         {"timeout", timeouts},
         {"nextScene", game_.scene().ActiveBuildIndex()},
+        {"forcedReloads", forcedReloads},
         {"coins", GameManager::coins},
         {"frames", Time::FrameCount()},
         {"simSeconds", Time::Now()},

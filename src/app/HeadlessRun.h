@@ -5,7 +5,9 @@
 //              finished panel's next map, retry after a loss, a revive when
 //              one is offered; one line per match as its scene is left, then
 //              a total line. A match that runs past --max-seconds is given
-//              up through the pause panel's restart.
+//              up through the pause panel's restart; where the screens
+//              offer no way off the map, the run loads it again itself
+//              (counted as forcedReloads in the total line).
 // Exit status 0 when the run completed, whatever the results; 3 when the
 // game got stuck (no scene change long after a match should have ended).
 #pragma once

@@ -34,7 +34,8 @@ for m in maps:
 early = maps[min(9, want - 1)]["rssKb"]
 late = maps[-1]["rssKb"]
 ratio = late / early
-print(f"soak: {want} maps {results}, {total['retries']} retries, {total['revives']} revives; "
+print(f"soak: {want} maps {results}, {total['retries']} retries, {total['revives']} revives, "
+      f"{total['forcedReloads']} forced reloads; "
       f"resident {early} kB after map {min(10, want)}, {late} kB after map {want} "
       f"({ratio:.3f}), peak {total['peakRssKb']} kB; {total['wallMs'] / 1000:.0f} s wall, "
       f"{total['wallMs'] / 1000 / want:.1f} s a map")
