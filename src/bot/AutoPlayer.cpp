@@ -142,12 +142,15 @@ void AutoPlayer::Think(Scene& scene) {
         fingers_.SetStick(Vec2(0));  // the loader: nothing to press
         return;
     }
+    const bool paused = menu_->menuPause && menu_->menuPause->activeInHierarchy();
+    if (restartAsked_ && control->mode != Raravedu::Mode::play && !paused) {
+        restartAsked_ = false;  // the match ended meanwhile: no giving up now
+    }
     if (restartAsked_) {
         fingers_.SetStick(Vec2(0));
         Restart();
         return;
     }
-    const bool paused = menu_->menuPause && menu_->menuPause->activeInHierarchy();
     Camera* camera = Camera::Main();
     if (control->mode == Raravedu::Mode::play && !paused && camera) {
         Play(scene, *camera);

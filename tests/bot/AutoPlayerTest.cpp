@@ -60,6 +60,19 @@ TEST_F(AutoPlayerTest, RetriesALostMatchFromTheLosePanel) {
     EXPECT_EQ(fresh->mode, Raravedu::Mode::intro);
 }
 
+TEST_F(AutoPlayerTest, ARestartAskedJustBeforeTheWinStillGoesOnToTheNextMap) {
+    Load(Scenario(1, 1));
+    ASSERT_TRUE(RunUntil(5, [&] { return control->mode == Raravedu::Mode::play; }));
+    bot.RequestRestart();         // the run found the map too long...
+    control->DeadEnemy(nullptr);  // ...and in that frame it was won
+    const Ref<Raravedu> won = control;
+    // The finished panel has no pause button: the bot drops the restart and
+    // presses next once the count has paid.
+    ASSERT_TRUE(RunUntil(20, [&] { return !won; })) << "stuck on the finished panel";
+    EXPECT_FALSE(bot.restartPending());
+    EXPECT_EQ(world.scene().ActiveBuildIndex(), 1);  // after the last map, the tutorial
+}
+
 TEST_F(AutoPlayerTest, SightNeedsThePictureAndAClearLine) {
     Load(Scenario(0, 0));
     world.Step();
