@@ -1,0 +1,71 @@
+// The whole game in a 12-enemy arena (bench/maps/arena12.json, through the
+// game's map loader and scene builder) beside a raw Bullet and Detour tick of
+// the same scene.
+//
+// GameTicks: one frame at 50 frames a second, timed in two parts: the
+// physics tick (every FixedUpdate, sequences waiting for the tick, the crowd
+// and obstacle carving, the puppets' drives, the Bullet step and its
+// callbacks) and the frame tick (Update, LateUpdate, animators, the puppets'
+// bones, the renderer's visibility walk, interface, audio).
+// Counters: p50 and p99 of each in microseconds; throws and holds as shares
+// of enemy-ticks, so a run shows the enemies were busy.
+#include "../common/GameMatch.h"
+#include "../common/Percentile.h"
+#include "platform/core/Log.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace rv::bench {
+namespace {
+
+constexpr const char* kMap = "arena12.json";
+constexpr int kWarmUpFrames = 150;
+
+void GameTicks(benchmark::State& state) {
+    const LogLevel level = log::Level();
+    log::SetLevel(LogLevel::Warn);
+    GameMatch game;
+    std::string error;
+    if (!game.Open(kMap, static_cast<int>(state.range(0)), error)) {
+        state.SkipWithError(error.c_str());
+        log::SetLevel(level);
+        return;
+    }
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        game.Frame();
+    }
+    const long throwingBefore = game.throwingTicks();
+    const long holdingBefore = game.holdingTicks();
+    std::vector<double> physics, frame;
+    for (auto _ : state) {
+        double a = 0, b = 0;
+        game.Frame(a, b);
+        physics.push_back(a);
+        frame.push_back(b);
+    }
+    const double enemyTicks = static_cast<double>(physics.size()) * game.enemies();
+    state.counters["physics_p50_us"] = Percentile(physics, 0.5);
+    state.counters["physics_p99_us"] = Percentile(physics, 0.99);
+    state.counters["frame_p50_us"] = Percentile(frame, 0.5);
+    state.counters["frame_p99_us"] = Percentile(frame, 0.99);
+    if (enemyTicks > 0) {
+        state.counters["throwing_share"] =
+            static_cast<double>(game.throwingTicks() - throwingBefore) / enemyTicks;
+        state.counters["holding_share"] =
+            static_cast<double>(game.holdingTicks() - holdingBefore) / enemyTicks;
+    }
+    state.counters["down"] = game.enemiesDown();
+    log::SetLevel(level);
+}
+
+void EnemyCounts(benchmark::internal::Benchmark* b) {
+    b->ArgName("enemies")->Arg(1)->Arg(6)->Arg(12)->Arg(24)->Arg(48);
+    b->Unit(benchmark::kMicrosecond)->Iterations(1000);
+}
+
+BENCHMARK(GameTicks)->Apply(EnemyCounts);
+
+}  // namespace
+}  // namespace rv::bench
