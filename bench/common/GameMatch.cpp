@@ -15,6 +15,7 @@
 #include "platform/navigation/NavMeshService.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/BulletAccess.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/MemoryPreferenceStore.h"
@@ -143,6 +144,14 @@ int GameMatch::enemiesDown() const {
         n += e->pelvis && e->pelvis->position().y < 0.6f ? 1 : 0;
     }
     return n;
+}
+
+}  // namespace rv::bench
+
+namespace rv::bench {
+
+WorldLoad GameMatch::load() const {
+    return WorldLoad::Of(detail::BulletWorld(p_->physics));
 }
 
 }  // namespace rv::bench

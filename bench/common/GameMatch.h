@@ -9,6 +9,7 @@
 #pragma once
 
 #include "TickClock.h"
+#include "WorldLoad.h"
 #include "content/MapFile.h"
 
 #include <memory>
@@ -44,6 +45,9 @@ public:
     [[nodiscard]] long holdingTicks() const { return holding_; }
     [[nodiscard]] int enemies() const;
     [[nodiscard]] int enemiesDown() const;
+    // The Bullet world's load now: overlapping pairs, manifolds with contact
+    // points, collision objects.
+    [[nodiscard]] WorldLoad load() const;
 
 private:
     struct Parts;

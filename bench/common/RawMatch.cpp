@@ -115,6 +115,10 @@ bool IsDynamic(const btCollisionObject* o) {
 class PairFilter : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) {
+            return false;  // a held ball
+        }
         const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
         if (a->getUserIndex() == kPart && b->getUserIndex() == kPart &&
@@ -257,12 +261,11 @@ public:
             const size_t kind = static_cast<size_t>(b.specialBall);
             const float mass = kind < kinds.size() ? kinds[kind].mass : 1.0f;
             Ball ball;
-            ball.body = AddBody(sphere, mass, b.position, math::Identity());
+            ball.body = AddBody(sphere, mass, b.position, math::Identity(), kBall,
+                                static_cast<int>(balls_.size()), -1);
             ball.body->setFriction(ballDef.friction);
             ball.body->setRestitution(ballDef.bounciness);
             ball.body->setDamping(0, DampingFor(0.3f));
-            ball.body->setUserIndex(kBall);
-            ball.body->setUserIndex2(static_cast<int>(balls_.size()));
             ball.mass = mass;
             ball.anchor = b.position;
             balls_.push_back(ball);
@@ -320,6 +323,7 @@ public:
         }
     }
 
+    [[nodiscard]] WorldLoad load() const { return WorldLoad::Of(world_); }
     [[nodiscard]] long throwing() const { return throwing_; }
     [[nodiscard]] long holding() const { return holding_; }
     [[nodiscard]] int enemies() const { return static_cast<int>(enemies_.size()); }
@@ -343,7 +347,7 @@ private:
     }
 
     btCollisionObject* AddStatic(btCollisionShape* shape, const Vec3& at, const Quat& rot, int kind,
-                                 bool trigger) {
+                                 bool trigger, int index = -1) {
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
         auto body = std::make_unique<btRigidBody>(info);
         body->setWorldTransform(btTransform(Bt(rot), Bt(at)));
@@ -352,19 +356,22 @@ private:
         body->forceActivationState(ISLAND_SLEEPING);
         body->setFriction(kColliderFriction);
         body->setUserIndex(kind);
+        body->setUserIndex2(index);
         body->setUserIndex3(-1);
         world_.addRigidBody(body.get(), -1, -1);
         objects_.push_back(std::move(body));
         return objects_.back().get();
     }
 
-    btRigidBody* AddKinematic(btCollisionShape* shape, const Vec3& at, int kind, bool trigger) {
+    btRigidBody* AddKinematic(btCollisionShape* shape, const Vec3& at, int kind, bool trigger,
+                              int index = -1) {
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
         auto body = std::make_unique<btRigidBody>(info);
         body->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(at)));
         body->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                                 (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
         body->setUserIndex(kind);
+        body->setUserIndex2(index);
         body->setUserIndex3(-1);
         world_.addRigidBody(body.get(), -1, -1);
         body->forceActivationState(DISABLE_DEACTIVATION);
@@ -372,7 +379,10 @@ private:
         return static_cast<btRigidBody*>(objects_.back().get());
     }
 
-    btRigidBody* AddBody(btCollisionShape* shape, float mass, const Vec3& at, const Quat& rot) {
+    // Kind and numbers are set before the body joins the world: pairs are
+    // filtered as they form.
+    btRigidBody* AddBody(btCollisionShape* shape, float mass, const Vec3& at, const Quat& rot,
+                         int kind, int index, int group) {
         btVector3 inertia(0, 0, 0);
         shape->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
@@ -381,7 +391,9 @@ private:
         body->setInterpolationWorldTransform(body->getWorldTransform());
         body->setSleepingThresholds(kSleepLinear, kSleepAngular);
         body->setFriction(kColliderFriction);
-        body->setUserIndex3(-1);
+        body->setUserIndex(kind);
+        body->setUserIndex2(index);
+        body->setUserIndex3(group);
         world_.addRigidBody(body.get(), -1, -1);
         objects_.push_back(std::move(body));
         return static_cast<btRigidBody*>(objects_.back().get());
@@ -524,10 +536,7 @@ private:
             const MuscleDef& d = MuscleLayout()[k];
             const size_t bone = static_cast<size_t>(BoneIndex(d.bone));
             btRigidBody* b = AddBody(partShapes_[k], kTotalMass * d.massShare,
-                                     pos[bone] + rot[bone] * d.center, rot[bone]);
-            b->setUserIndex(kPart);
-            b->setUserIndex2(m);
-            b->setUserIndex3(index);
+                                     pos[bone] + rot[bone] * d.center, rot[bone], kPart, m, index);
             b->setSleepingThresholds(kPartSleepLinear, kPartSleepAngular);
             e.parts[k] = b;
             partsClamp_.push_back(b);
@@ -551,11 +560,9 @@ private:
             e.joints[k] = std::move(joint);
         }
         const Quat rootRot = math::AngleAxis(yaw, math::kUp);
-        e.sensor = AddStatic(sensorShape_, at + rootRot * kSensorOffset, rootRot, kSensor, true);
-        e.sensor->setUserIndex2(index);
-        e.bodyTrigger = AddKinematic(bodyTriggerShape_, pos[0], kBodyTrigger, true);
-        e.bodyTrigger->setUserIndex2(index);
-        e.bodyTrigger->setUserIndex3(index);
+        e.sensor =
+            AddStatic(sensorShape_, at + rootRot * kSensorOffset, rootRot, kSensor, true, index);
+        e.bodyTrigger = AddKinematic(bodyTriggerShape_, pos[0], kBodyTrigger, true, index);
         PlaceAgent(e, at);
     }
 
@@ -1161,6 +1168,10 @@ long RawMatch::holdingTicks() const {
 
 int RawMatch::enemies() const {
     return impl_->enemies();
+}
+
+WorldLoad RawMatch::load() const {
+    return impl_->load();
 }
 
 int RawMatch::enemiesDown() const {

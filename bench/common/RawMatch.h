@@ -25,6 +25,8 @@
 // manifold scan for contacts and triggers, and the carving.
 #pragma once
 
+#include "WorldLoad.h"
+
 #include <memory>
 
 namespace rv {
@@ -48,6 +50,7 @@ public:
     [[nodiscard]] long holdingTicks() const;
     [[nodiscard]] int enemies() const;
     [[nodiscard]] int enemiesDown() const;
+    [[nodiscard]] WorldLoad load() const;
 
 private:
     class Impl;

@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace rv::bench {
@@ -126,6 +127,8 @@ void GameOverRaw(benchmark::State& state) {
         game.Frame();
     }
     std::vector<double> rawTicks, physics, frame;
+    WorldLoad rawLoad, gameLoad;
+    const long rawThrows = raw.throwingTicks(), gameThrows = game.throwingTicks();
     for (auto _ : state) {
         const auto t0 = Clock::now();
         raw.Tick();
@@ -134,7 +137,19 @@ void GameOverRaw(benchmark::State& state) {
         game.Frame(a, b);
         physics.push_back(a);
         frame.push_back(b);
+        rawLoad.Add(raw.load());
+        gameLoad.Add(game.load());
     }
+    // The library work of both, per tick: they should be alike.
+    const double n = std::max<double>(1, static_cast<double>(rawTicks.size()));
+    state.counters["raw_pairs"] = rawLoad.pairs / n;
+    state.counters["game_pairs"] = gameLoad.pairs / n;
+    state.counters["raw_touching"] = rawLoad.touching / n;
+    state.counters["game_touching"] = gameLoad.touching / n;
+    state.counters["raw_awake"] = rawLoad.awake / n;
+    state.counters["game_awake"] = gameLoad.awake / n;
+    state.counters["raw_throwing"] = static_cast<double>(raw.throwingTicks() - rawThrows) / n;
+    state.counters["game_throwing"] = static_cast<double>(game.throwingTicks() - gameThrows) / n;
     const double rawMedian = Percentile(rawTicks, 0.5);
     state.counters["raw_p50_us"] = rawMedian;
     state.counters["raw_p99_us"] = Percentile(rawTicks, 0.99);
