@@ -156,6 +156,7 @@ void GameOverRaw(benchmark::State& state) {
     state.counters["physics_p50_us"] = Percentile(physics, 0.5);
     state.counters["physics_p99_us"] = Percentile(physics, 0.99);
     state.counters["frame_p50_us"] = Percentile(frame, 0.5);
+    state.counters["frame_p99_us"] = Percentile(frame, 0.99);
     state.counters["median_ratio"] = Percentile(physics, 0.5) / rawMedian;
     state.counters["p99_over_raw_median"] = Percentile(physics, 0.99) / rawMedian;
     log::SetLevel(level);
