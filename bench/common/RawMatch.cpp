@@ -5,6 +5,7 @@
 #include "platform/animation/Skeleton.h"
 #include "platform/navigation/NavMeshBuildInput.h"
 #include "platform/navigation/detail/NavMeshData.h"
+#include "platform/physics/detail/TriggerDispatcher.h"
 #include "platform/ragdoll/MuscleLayout.h"
 #include "platform/ragdoll/detail/MuscleDrive.h"
 #include "progress/Balls.h"
@@ -974,6 +975,14 @@ private:
     // body is unpinned; new trigger overlaps: a sensor meeting a resting ball.
     void ScanContacts() {
         touching_.clear();
+        for (const detail::TriggerDispatcher::Overlap& o : dispatcher_.overlaps()) {
+            const bool begins = o.distance < 0;
+            const bool holds = o.distance < kTriggerHoldDistance;
+            if (Touch(o.a, o.b, begins, holds)) {
+                TriggerEnter(o.a, o.b);
+                TriggerEnter(o.b, o.a);
+            }
+        }
         const int n = dispatcher_.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
@@ -997,16 +1006,7 @@ private:
                     holds = holds || d <= kHoldDistance || pushed;
                 }
             }
-            const std::pair<const void*, const void*> key =
-                std::less<>()(static_cast<const void*>(a), static_cast<const void*>(b))
-                    ? std::pair<const void*, const void*>(a, b)
-                    : std::pair<const void*, const void*>(b, a);
-            const bool before = std::binary_search(before_.begin(), before_.end(), key);
-            if (before ? !holds : !begins) {
-                continue;
-            }
-            touching_.push_back(key);
-            if (before) {
+            if (!Touch(a, b, begins, holds)) {
                 continue;
             }
             if (trigger) {
@@ -1019,6 +1019,20 @@ private:
         }
         std::sort(touching_.begin(), touching_.end());
         touching_.swap(before_);
+    }
+
+    // Keeps a pair that holds, starts one that begins; true for a new pair.
+    bool Touch(const btCollisionObject* a, const btCollisionObject* b, bool begins, bool holds) {
+        const std::pair<const void*, const void*> key =
+            std::less<>()(static_cast<const void*>(a), static_cast<const void*>(b))
+                ? std::pair<const void*, const void*>(a, b)
+                : std::pair<const void*, const void*>(b, a);
+        const bool before = std::binary_search(before_.begin(), before_.end(), key);
+        if (before ? !holds : !begins) {
+            return false;
+        }
+        touching_.push_back(key);
+        return !before;
     }
 
     void TriggerEnter(const btCollisionObject* self, const btCollisionObject* other) {
@@ -1117,7 +1131,9 @@ private:
     }
 
     btDefaultCollisionConfiguration config_;
-    btCollisionDispatcher dispatcher_;
+    // Bullet's dispatcher with the GJK-only overlap test for trigger pairs,
+    // as the game's world has.
+    detail::TriggerDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_;

@@ -22,7 +22,8 @@
 // hand), look every 0.25 s along a ray from the pelvis to the player's chest
 // and throw when the player is in sight; thrown balls fly without gravity
 // until their first contact; then the crowd, the drives, the step, one
-// manifold scan for contacts and triggers, and the carving.
+// manifold scan for contacts, the trigger overlaps (tested by GJK alone, with
+// the dispatcher the game's world uses), and the carving.
 #pragma once
 
 #include "WorldLoad.h"

@@ -6,6 +6,7 @@
 
 #include "platform/physics/detail/ContactTracker.h"
 #include "platform/physics/detail/PhysicsObject.h"
+#include "platform/physics/detail/TriggerDispatcher.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -106,7 +107,7 @@ private:
     [[nodiscard]] ColliderState* StateOf(Collider& c) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<TriggerDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
