@@ -1,11 +1,12 @@
 // Engine-internal: Bullet's collision dispatcher with a cheaper test for
 // trigger pairs. A trigger only needs to know whether it overlaps, not how
 // deep: a pair in which either side takes no contact response and both
-// shapes are convex is tested by GJK alone (no penetration depth, no
-// manifold), and its distance goes to overlaps(). Every other pair takes
-// Bullet's own path and makes manifolds as usual.
-// Distances follow Bullet's manifolds: between the shapes grown by their
-// collision margins, negative when they overlap.
+// shapes are convex is tested for distance alone (no penetration depth, no
+// manifold): in closed form for spheres and capsules with each other and
+// spheres with boxes, by GJK otherwise; the distance goes to overlaps().
+// Every other pair takes Bullet's own path and makes manifolds as usual.
+// Distances are between the shapes as they collide (with their margins),
+// negative when they overlap.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
