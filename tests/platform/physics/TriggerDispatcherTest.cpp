@@ -15,7 +15,8 @@ namespace {
 class TriggerPair {
 public:
     TriggerPair(std::unique_ptr<btConvexShape> a, const btTransform& ta,
-                std::unique_ptr<btConvexShape> b, const btTransform& tb, bool trigger = true)
+                std::unique_ptr<btConvexShape> b, const btTransform& tb, bool trigger = true,
+                bool asleep = false)
         : dispatcher_(&config_),
           world_(&dispatcher_, &broadphase_, &config_),
           shapeA_(std::move(a)),
@@ -26,6 +27,10 @@ public:
         b_.setWorldTransform(tb);
         if (trigger) {
             b_.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        }
+        if (asleep) {
+            a_.forceActivationState(ISLAND_SLEEPING);
+            b_.forceActivationState(ISLAND_SLEEPING);
         }
         world_.addCollisionObject(&a_);
         world_.addCollisionObject(&b_);
@@ -116,6 +121,11 @@ TEST(TriggerDispatcher, ReportsTheDistanceOfNearAndOverlappingTriggerPairs) {
 TEST(TriggerDispatcher, FarTriggersReportNothingAndSolidPairsKeepTheirManifolds) {
     TriggerPair far(Sphere(0.5f), At(0, 0, 0), Capsule(0.2f, 1), At(0.75f, 0, 0));
     EXPECT_FALSE(far.reported().has_value());
+
+    // Asleep on both sides, even far apart: held at 0, so a pair inside stays in.
+    TriggerPair asleep(Sphere(0.5f), At(0, 0, 0), Capsule(0.2f, 1), At(0.75f, 0, 0), true, true);
+    ASSERT_TRUE(asleep.reported().has_value());
+    EXPECT_EQ(*asleep.reported(), 0.0f);
 
     TriggerPair solid(Sphere(0.5f), At(0, 0, 0), Box(0.5f), At(0.9f, 0, 0), false);
     EXPECT_FALSE(solid.reported().has_value());

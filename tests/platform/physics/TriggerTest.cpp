@@ -33,6 +33,23 @@ TEST_F(TriggerTest, BallThroughAZoneEntersAndExitsOnceOnBothSides) {
     EXPECT_NEAR(Body(ball)->velocity().x, 5, 1e-4f);  // triggers never push
 }
 
+TEST_F(TriggerTest, BallAsleepInsideAZoneStaysInside) {
+    Floor();
+    Recorder* zone = Zone({0, 1, 0});
+    GameObject* ball = Ball("Ball", {0, 0.5f, 0});
+    Ticks(20);
+    ASSERT_EQ(zone->events, (std::vector<std::string>{"enter Ball"}));
+    for (int i = 0; i < 400 && !Body(ball)->IsSleeping(); ++i) {
+        Ticks(1);
+    }
+    ASSERT_TRUE(Body(ball)->IsSleeping());
+    Ticks(100);
+    EXPECT_EQ(zone->events, (std::vector<std::string>{"enter Ball"}));
+    Body(ball)->SetVelocity({5, 0, 0});  // woken, it rolls out
+    Ticks(60);
+    EXPECT_EQ(zone->events, (std::vector<std::string>{"enter Ball", "exit Ball"}));
+}
+
 enum class Leave { Deactivate, DisableCollider, Destroy, DisableBody };
 
 class TriggerLeaveTest : public TriggerTest, public ::testing::WithParamInterface<Leave> {};

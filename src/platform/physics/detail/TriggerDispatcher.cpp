@@ -142,6 +142,10 @@ void TriggerDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatch
         pair.m_algorithm = nullptr;
     }
     if (!dispatcher.needsCollision(a, b)) {
+        if (!a->isActive() && !b->isActive() && a->checkCollideWith(b) && b->checkCollideWith(a)) {
+            // Both asleep: not tested, and a pair that was inside stays inside.
+            static_cast<TriggerDispatcher&>(dispatcher).overlaps_.push_back({a, b, 0});
+        }
         return;
     }
     const btTransform& ta = a->getWorldTransform();

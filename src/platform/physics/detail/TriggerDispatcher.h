@@ -6,7 +6,9 @@
 // spheres with boxes, by GJK otherwise; the distance goes to overlaps().
 // Every other pair takes Bullet's own path and makes manifolds as usual.
 // Distances are between the shapes as they collide (with their margins),
-// negative when they overlap.
+// negative when they overlap. A pair whose sides are both asleep is not
+// tested and reported at distance 0: one that was inside stays inside, as a
+// sleeping pair keeps its last manifold.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
