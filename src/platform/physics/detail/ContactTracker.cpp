@@ -157,6 +157,9 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
             Note(ca, cb, pt, true, trigger, relVel);
         }
     }
+    // One overlap per pair of objects, and none of these pairs has a
+    // manifold: each is a step pair of its own, no lookup needed. Trigger
+    // events carry no velocity.
     for (const TriggerDispatcher::Overlap& o : dispatcher.overlaps()) {
         const PhysicsObject* a = ObjectOf(o.a);
         const PhysicsObject* b = ObjectOf(o.b);
@@ -165,7 +168,13 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
         if (!ca || !cb || ca == cb) {
             continue;
         }
-        NoteTrigger(ca, cb, o.distance, VelocityOf(*b) - VelocityOf(*a));
+        StepPair sp;
+        sp.a = ca;
+        sp.b = cb;
+        sp.trigger = true;
+        sp.begins = o.distance < 0;
+        sp.holds = o.distance < kTriggerHoldDistance;
+        stepPairs_.push_back(sp);
     }
 
     for (size_t i = 0; i < stepPairs_.size(); ++i) {

@@ -141,6 +141,9 @@ void WorldImpl::AddCollider(Collider& c) {
     st->collider = &c;
     st->controller = dynamic_cast<CharacterController*>(&c);
     st->id = nextId_++;
+    if (st->controller) {
+        ++ownersVersion_;
+    }
     c.state_ = st.get();
     colliders_.push_back(std::move(st));
     topologyDirty_ = true;
@@ -153,6 +156,9 @@ void WorldImpl::RemoveCollider(Collider& c, bool quiet) {
     }
     contacts_.Forget(*st, !quiet && !quiet_);
     Detach(*st);
+    if (st->controller) {
+        ++ownersVersion_;
+    }
     c.state_ = nullptr;
     auto it = std::find_if(colliders_.begin(), colliders_.end(),
                            [st](const auto& p) { return p.get() == st; });
@@ -228,6 +234,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     }
     AddObject(obj, bs->body.get());
     bodies_.push_back(std::move(bs));
+    ++ownersVersion_;
     MarkAllForResolve();
 }
 
@@ -262,6 +269,7 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
     if (it != bodies_.end()) {
         bodies_.erase(it);
     }
+    ++ownersVersion_;
     MarkAllForResolve();
 }
 
@@ -821,11 +829,41 @@ void WorldImpl::Resume() {
     quiet_ = false;
 }
 
+namespace {
+
+// Whether the collider's ancestors are still those recorded.
+bool SameAncestors(const ColliderState& st) {
+    const Transform* t = st.collider->transform()->parent();
+    for (const Transform* recorded : st.checkedChain) {
+        if (t != recorded) {
+            return false;
+        }
+        t = t->parent();
+    }
+    return t == nullptr;
+}
+
+void RecordAncestors(ColliderState& st, uint64_t ownersVersion) {
+    st.checkedChain.clear();
+    for (const Transform* t = st.collider->transform()->parent(); t; t = t->parent()) {
+        st.checkedChain.push_back(t);
+    }
+    st.checkedOwners = ownersVersion;
+}
+
+}  // namespace
+
 void WorldImpl::CheckHierarchy() {
     for (auto& st : colliders_) {
         if (st->controller || st->needsResolve || (st->onBodyObject && st->body)) {
             continue;
         }
+        // The owners above can only change with the ancestors or with a body
+        // or controller joining or leaving; both are cheap to check.
+        if (st->checkedOwners == ownersVersion_ && SameAncestors(*st)) {
+            continue;
+        }
+        RecordAncestors(*st, ownersVersion_);
         GameObject* go = st->collider->gameObject();
         Rigidbody* rb = go->GetComponentInParent<Rigidbody>();
         CharacterController* cc = rb ? nullptr : go->GetComponentInParent<CharacterController>();

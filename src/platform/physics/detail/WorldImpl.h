@@ -124,6 +124,8 @@ private:
     float stepTime_ = 0.02f;
     uint32_t nextId_ = 1;
     uint32_t layerVersion_ = 0;
+    // Bumped whenever a body or a character controller joins or leaves.
+    uint64_t ownersVersion_ = 1;
     bool topologyDirty_ = true;
     bool shapesDirty_ = true;
     bool quiet_ = false;
