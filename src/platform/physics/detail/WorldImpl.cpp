@@ -1042,7 +1042,39 @@ void WorldImpl::PrepareBodies(float dt) {
     }
 }
 
+namespace {
+
+// A parent's inverse pose, kept while the bodies under it are written (a
+// puppet's parts share one), as Transform::SetPosition and SetRotation would
+// work it out for each.
+struct ParentInverse {
+    const Transform* parent = nullptr;
+    Mat4 inverse{1};
+    Quat inverseRotation = math::Identity();
+
+    void Write(Transform& t, const Vec3& position, const Quat& rotation) {
+        const Transform* p = t.parent();
+        if (!p) {
+            t.SetPositionAndRotation(position, rotation);
+            return;
+        }
+        if (p != parent) {
+            parent = p;
+            inverse = p->worldToLocalMatrix();
+            inverseRotation = glm::inverse(p->rotation());
+        }
+        t.SetLocalPosition(Vec3(inverse * Vec4(position, 1)));
+        t.SetLocalRotation(glm::normalize(inverseRotation * rotation));
+        if (parent == &t || parent->IsChildOf(&t)) {
+            parent = nullptr;  // a body above the next ones moved
+        }
+    }
+};
+
+}  // namespace
+
 void WorldImpl::WriteBack() {
+    ParentInverse parents;
     for (auto& bs : bodies_) {
         if (!bs->obj.inWorld || !bs->obj.dynamic) {
             continue;
@@ -1065,7 +1097,7 @@ void WorldImpl::WriteBack() {
         }
         ClampSpin(b, bs->rb->maxAngularVelocity_);
         Transform* t = bs->rb->transform();
-        t->SetPositionAndRotation(ToRv(tr.getOrigin()), ToRv(tr.getRotation()));
+        parents.Write(*t, ToRv(tr.getOrigin()), ToRv(tr.getRotation()));
         bs->syncedPos = t->position();
         bs->syncedRot = t->rotation();
     }
