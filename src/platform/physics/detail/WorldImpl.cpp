@@ -797,7 +797,9 @@ void WorldImpl::Step(float dt) {
     CheckShapes();
     CheckLayers();
     EnsureReady();
+    stepFollows_ = true;
     PushPoses();
+    stepFollows_ = false;
     for (WorldListener* l : listeners_) {
         l->BeforeStep(dt);
     }
@@ -904,6 +906,16 @@ void WorldImpl::CheckLayers() {
     }
 }
 
+void WorldImpl::RefreshAabb(btCollisionObject* o) {
+    // Right before a step Bullet boxes every awake object itself, after its
+    // swept contacts; those never meet triggers, so an awake trigger can wait
+    // for it.
+    const bool trigger = (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+    if (!(stepFollows_ && trigger && o->isActive())) {
+        world_->updateSingleAabb(o);
+    }
+}
+
 void WorldImpl::PushPoses() {
     for (auto& st : colliders_) {
         if (st->obj.inWorld &&
@@ -935,7 +947,7 @@ void WorldImpl::PushStandalonePose(ColliderState& st) {
         return;
     }
     st.object->setWorldTransform(ToBt(pos, rot));
-    world_->updateSingleAabb(st.object.get());
+    RefreshAabb(st.object.get());
     st.syncedPos = pos;
     st.syncedRot = rot;
 }
@@ -983,7 +995,7 @@ void WorldImpl::PushBodyPose(BodyState& bs) {
         b.setInterpolationWorldTransform(tr);
         b.activate(true);
     }
-    world_->updateSingleAabb(&b);
+    RefreshAabb(&b);
     bs.syncedPos = pos;
     bs.syncedRot = rot;
 }
@@ -1006,7 +1018,7 @@ void WorldImpl::PushChildPoses(BodyState& bs) {
     }
     if (changed) {
         bs.compound->recalculateLocalAabb();
-        world_->updateSingleAabb(bs.body.get());
+        RefreshAabb(bs.body.get());
     }
 }
 

@@ -96,6 +96,9 @@ private:
     void CheckHierarchy();
     void CheckShapes();
     void PushPoses();
+    // The object's box for the broadphase, now unless it is an awake trigger
+    // and a step follows that boxes it anyway.
+    void RefreshAabb(btCollisionObject* o);
     void PushStandalonePose(ColliderState& st);
     void PushBodyPose(BodyState& bs);
     void PushChildPoses(BodyState& bs);
@@ -129,6 +132,7 @@ private:
     bool topologyDirty_ = true;
     bool shapesDirty_ = true;
     bool quiet_ = false;
+    bool stepFollows_ = false;  // while Step pushes the poses
     bool warnedStep_ = false;
 };
 
