@@ -3,8 +3,13 @@
 // bar, the floating stick in the lower part of the screen, the tap marker),
 // the pause button), the intro, pause, finished, lose and last-map panels,
 // simple store panels, the ad countdown, the tutorial texts and the flashes,
-// wired into the screen controller. Buttons are at least 100 canvas units
-// high: 48 dp and more on a phone.
+// wired into the screen controller. On a phone 360 dp across a canvas unit
+// is a third of a dp, so buttons are at least 150 units high: 48 dp and more.
+//
+// Portrait first. Each panel's pieces sit in groups that keep their designed
+// size and shrink to fit the safe area of any screen; in landscape the
+// groups move side by side (information on the left, buttons on the right),
+// below the coin counter in the top-right corner.
 #include "content/SceneMotion.h"
 #include "content/Templates.h"
 #include "menus/RaraveduMenu.h"
@@ -21,6 +26,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSprites.h"
 #include "presentation/ScaleAnim.h"
+
+#include <optional>
 
 namespace rv {
 namespace {
@@ -45,6 +52,16 @@ const std::shared_ptr<AnimatorController>& PulseController() {
     return controller;
 }
 
+// A landscape placement: `size` units with its pivot at `at` from `anchor`.
+RectPlacement Place(Vec2 anchor, Vec2 pivot, Vec2 size, Vec2 at) {
+    return {anchor, anchor, pivot, size, at};
+}
+
+// Gives an element a landscape place in the middle of its parent's.
+void Landscape(GameObject* o, Vec2 size, Vec2 at) {
+    o->GetComponent<RectTransform>()->landscape = Place({0.5f, 0.5f}, {0.5f, 0.5f}, size, at);
+}
+
 // A button listener that calls a screen operation while the screen lives.
 std::function<void()> Call(Ref<RaraveduMenu> menu, void (RaraveduMenu::*op)()) {
     return [menu, op] {
@@ -67,11 +84,36 @@ struct Ui {
         r->anchoredPosition = at;
         return o;
     }
+    // A group of a panel's pieces: `size` canvas units centred at `at` from the
+    // parent's centre in portrait; `landscape` places it while the screen is
+    // wider than tall. It shrinks to fit the safe area when it must.
+    GameObject* Group(const char* name, Transform* parent, Vec2 size, Vec2 at,
+                      std::optional<RectPlacement> landscape = std::nullopt) {
+        GameObject* o = Element(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, at);
+        auto* r = o->GetComponent<RectTransform>();
+        r->landscape = landscape;
+        r->shrinkToFit = true;
+        return o;
+    }
+    // Where groups centre: the whole parent in portrait; in landscape the
+    // part from `fromX` to `toX` (fractions of the width), keeping `bottom`
+    // and `top` canvas units free.
+    Transform* Column(const char* name, Transform* parent, float fromX, float toX, float bottom,
+                      float top) {
+        GameObject* o = scene.CreateObject(name, parent);
+        auto* r = o->AddComponent<RectTransform>();
+        r->Stretch();
+        r->landscape = RectPlacement{
+            {fromX, 0}, {toX, 1}, {0.5f, 0.5f}, {0, -(bottom + top)}, {0, (bottom - top) / 2}};
+        return o->transform();
+    }
     GameObject* Panel(const char* name, Transform* parent, Color background) {
         GameObject* o = scene.CreateObject(name, parent);
         auto* r = o->AddComponent<RectTransform>();
         r->Stretch();
-        r->ignoreSafeArea = true;
+        // A backdrop covers the whole screen; a panel without one (the HUD)
+        // keeps its pieces inside the safe area.
+        r->ignoreSafeArea = background.a > 0;
         if (background.a > 0) {
             auto* img = o->AddComponent<Image>();
             img->color = background;
@@ -158,20 +200,20 @@ void BuildGame(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
         ui.Element("textTime", g, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {320, 90}, {0, -22});
     menu->textTime = ui.Label(time, "1:30", 70);
     GameObject* timeBack =
-        ui.Element("TimeBack", g, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {300, 26}, {0, -130});
+        ui.Element("TimeBack", g, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {240, 26}, {0, -130});
     ui.Picture(timeBack, UiShape::RoundedRect, {1, 1, 1, 0.25f});
     GameObject* timeFill =
-        ui.Element("imageTime", g, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {300, 26}, {0, -130});
+        ui.Element("imageTime", g, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {240, 26}, {0, -130});
     Image* timeImage = ui.Picture(timeFill, UiShape::White, {1, 0.82f, 0.2f, 1});
     timeImage->type = ImageType::Filled;
     timeImage->fillMethod = FillMethod::Horizontal;
     menu->imageTime = timeImage;
 
     GameObject* ballIcon =
-        ui.Element("ballIconUI", g, {1, 1}, {1, 1}, {0.5f, 0.5f}, {78, 78}, {-230, -88});
+        ui.Element("ballIconUI", g, {1, 1}, {1, 1}, {0.5f, 0.5f}, {78, 78}, {-250, -88});
     menu->ballIconUI = ui.Picture(ballIcon, UiShape::Circle, {0.9f, 0.15f, 0.15f, 1});
     GameObject* balls =
-        ui.Element("textBalls", g, {1, 1}, {1, 1}, {1, 0.5f}, {170, 90}, {-36, -88});
+        ui.Element("textBalls", g, {1, 1}, {1, 1}, {1, 0.5f}, {150, 90}, {-36, -88});
     menu->textBalls = ui.Label(balls, "x 0", 60, true, HorizontalAlign::Left);
 
     GameObject* heart = ui.Element("EnergyIcon", g, {0, 1}, {0, 1}, {0, 1}, {64, 64}, {36, -208});
@@ -196,11 +238,11 @@ void BuildGame(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
 
     Ref<RaraveduMenu> self = menu;
     GameObject* pause =
-        ui.Element("buttonPause", g, {1, 1}, {1, 1}, {1, 1}, {120, 120}, {-36, -300});
+        ui.Element("buttonPause", g, {1, 1}, {1, 1}, {1, 1}, {150, 150}, {-36, -300});
     ui.Picture(pause, UiShape::RoundedRect, {0.04f, 0.07f, 0.16f, 0.62f}, true);
     pause->AddComponent<Button>()->AddListener(Call(self, &RaraveduMenu::ButtonPause));
     GameObject* pauseIcon = ui.Element("Icon", pause->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
-                                       {0.5f, 0.5f}, {64, 64}, {0, 0});
+                                       {0.5f, 0.5f}, {76, 76}, {0, 0});
     ui.Picture(pauseIcon, UiShape::Pause, {1, 1, 1, 1});
 
     GameObject* marker =
@@ -227,26 +269,39 @@ void BuildIntro(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     GameObject* intro = ui.Panel("menuIntro", canvas, {0.03f, 0.06f, 0.16f, 0.45f});
     menu->menuIntro = intro;
     Transform* t = intro->transform();
-    GameObject* title = ui.Element("textIntroTitle", t, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                   {900, 170}, {0, 420});
+    // Title, mission and ball above the middle; on the left in landscape.
+    Transform* info = ui.Group("IntroInfo", t, {1000, 720}, {0, 240},
+                               Place({0.5f, 0.5f}, {0.5f, 0.5f}, {1000, 720}, {-470, 20}))
+                          ->transform();
+    GameObject* title = ui.Element("textIntroTitle", info, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                   {900, 170}, {0, 180});
     menu->textIntroTitle = ui.Label(title, "Level", 120);
-    GameObject* text = ui.Element("textIntroText", t, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                  {900, 200}, {0, 250});
+    GameObject* text = ui.Element("textIntroText", info, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                  {900, 200}, {0, 10});
     menu->textIntroText = ui.Label(text, "", 58, false);
-    Ref<RaraveduMenu> self = menu;
-    GameObject* icon = ui.Element("introBallIcon", t, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                  {200, 200}, {0, -10});
+    GameObject* icon = ui.Element("introBallIcon", info, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                  {200, 200}, {0, -250});
     menu->introBallIcon = ui.Picture(icon, UiShape::Circle, {0.9f, 0.15f, 0.15f, 1});
-    // Measured from the bottom edge, so they stay on screen in landscape too.
+
+    // The buttons measured from the bottom edge in portrait, so taller
+    // screens keep them low; the right column in landscape.
+    Ref<RaraveduMenu> self = menu;
+    GameObject* buttons =
+        ui.Element("IntroButtons", t, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {640, 450}, {0, 100});
+    auto* buttonsRect = buttons->GetComponent<RectTransform>();
+    buttonsRect->landscape = Place({0.5f, 0.5f}, {0.5f, 0.5f}, {640, 450}, {480, -40});
+    buttonsRect->shrinkToFit = true;
+    Transform* b = buttons->transform();
     const Vec2 bottom{0.5f, 0};
-    ui.ButtonWith("buttonStart", t, {0, 400}, {560, 180}, {0.2f, 0.75f, 0.35f, 1}, "START",
+    ui.ButtonWith("buttonStart", b, {0, 320}, {560, 180}, {0.2f, 0.75f, 0.35f, 1}, "START",
                   Call(self, &RaraveduMenu::ButtonStart), bottom);
-    ui.ButtonWith("buttonUpdates", t, {-150, 180}, {260, 120}, {0.2f, 0.45f, 0.85f, 1}, "STORE",
+    ui.ButtonWith("buttonUpdates", b, {-150, 80}, {280, 150}, {0.2f, 0.45f, 0.85f, 1}, "STORE",
                   Call(self, &RaraveduMenu::MenuUpdates), bottom);
-    ui.ButtonWith("buttonMaps", t, {150, 180}, {260, 120}, {0.2f, 0.45f, 0.85f, 1}, "MAPS",
+    ui.ButtonWith("buttonMaps", b, {150, 80}, {280, 150}, {0.2f, 0.45f, 0.85f, 1}, "MAPS",
                   Call(self, &RaraveduMenu::MenuMaps), bottom);
     GameObject* version = ui.Element("textVersion", t, {0, 0}, {0, 0}, {0, 0}, {400, 60}, {30, 30});
-    menu->textVersion = ui.Label(version, "", 32, false, HorizontalAlign::Left);
+    version->GetComponent<RectTransform>()->shrinkToFit = true;  // moved clear of a notch
+    menu->textVersion = ui.Label(version, "", 38, false, HorizontalAlign::Left);
 }
 
 Text* Line(Ui& ui, const char* name, Transform* parent, float y, float size) {
@@ -263,64 +318,100 @@ void BuildEnd(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     GameObject* card =
         ui.Element("Card", f, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {960, 1060}, {0, 40});
     ui.Picture(card, UiShape::RoundedRect, {0, 0, 0, 0.35f});
-    menu->textEndTitle = Line(ui, "textEndTitle", f, 600, 92);
-    menu->textEndShots = Line(ui, "textEndShots", f, 430, 58);
-    menu->textEndKnocked = Line(ui, "textEndKnocked", f, 345, 58);
-    menu->textEndBalls = Line(ui, "textEndBalls", f, 260, 58);
-    menu->textEndTime = Line(ui, "textEndTime", f, 175, 58);
-    menu->textEndScore = Line(ui, "textEndScore", f, 60, 80);
+    card->GetComponent<RectTransform>()->landscape =
+        Place({0.5f, 0.5f}, {0.5f, 0.5f}, {1840, 1000}, {0, 0});
+
+    // The count: title and lines in the upper half; the left column in
+    // landscape, above the lower left corner kept for the last-map banner.
+    Transform* left = ui.Column("CountColumn", f, 0, 0.5f, 310, 20);
+    Transform* count = ui.Group("Count", left, {900, 760}, {0, 365},
+                                Place({0.5f, 0.5f}, {0.5f, 0.5f}, {900, 760}, {0, 0}))
+                           ->transform();
+    menu->textEndTitle = Line(ui, "textEndTitle", count, 235, 92);
+    menu->textEndTitle->GetComponent<RectTransform>()->sizeDelta.y = 230;  // two lines
+    menu->textEndShots = Line(ui, "textEndShots", count, 65, 58);
+    menu->textEndKnocked = Line(ui, "textEndKnocked", count, -20, 58);
+    menu->textEndBalls = Line(ui, "textEndBalls", count, -105, 58);
+    menu->textEndTime = Line(ui, "textEndTime", count, -190, 58);
+    menu->textEndScore = Line(ui, "textEndScore", count, -305, 80);
     menu->textEndScore->color = {1, 0.86f, 0.3f, 1};
-    GameObject* starsBack = ui.Element("endStarsBack", f, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                       {600, 200}, {0, -120});
+
+    // The award: stars, coins (the bonus offer goes between them and the
+    // button) and the way on; the right column in landscape, under the coins.
+    Transform* right = ui.Column("AwardColumn", f, 0.5f, 1, 20, 290);
+    Transform* award = ui.Group("Award", right, {760, 630}, {0, -335},
+                                Place({0.5f, 0.5f}, {0.5f, 0.5f}, {760, 630}, {0, 0}))
+                           ->transform();
+    GameObject* starsBack = ui.Element("endStarsBack", award, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                       {0.5f, 0.5f}, {600, 200}, {0, 215});
     menu->endStarsBack = ui.Picture(starsBack, UiShape::Stars3, {0, 0, 0, 0.45f});
-    GameObject* stars =
-        ui.Element("endStars", f, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 200}, {0, -120});
+    GameObject* stars = ui.Element("endStars", award, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                   {600, 200}, {0, 215});
     menu->endStars = ui.Picture(stars, UiShape::Stars3, {1, 0.82f, 0.15f, 1});
     menu->endStars->type = ImageType::Filled;
     menu->endStars->fillMethod = FillMethod::Horizontal;
-    menu->textEndCoins = Line(ui, "textEndCoins", f, -300, 70);
+    menu->textEndCoins = Line(ui, "textEndCoins", award, 35, 70);
+    menu->textEndCoins->GetComponent<RectTransform>()->sizeDelta.x = 740;
     menu->textEndCoins->color = {1, 0.86f, 0.3f, 1};
-    menu->buttonNext = ui.ButtonWith("buttonNext", f, {0, -560}, {560, 180}, {0.2f, 0.6f, 0.95f, 1},
-                                     "NEXT", Call(self, &RaraveduMenu::ButtonNextMap))
-                           ->gameObject();
+    menu->buttonNext =
+        ui.ButtonWith("buttonNext", award, {0, -225}, {560, 180}, {0.2f, 0.6f, 0.95f, 1}, "NEXT",
+                      Call(self, &RaraveduMenu::ButtonNextMap))
+            ->gameObject();
 
     GameObject* lose = ui.Panel("menuLose", canvas, {0.25f, 0.03f, 0.05f, 0.62f});
     menu->menuLose = lose;
     Transform* l = lose->transform();
-    menu->textLoseTitle = Line(ui, "textLoseTitle", l, 440, 96);
-    menu->textLoseTitle->GetComponent<RectTransform>()->sizeDelta.x = 1020;
+    // Two lines of title: room for both.
+    menu->textLoseTitle = Line(ui, "textLoseTitle", l, 380, 96);
+    auto* titleRect = menu->textLoseTitle->GetComponent<RectTransform>();
+    titleRect->sizeDelta = {1020, 260};
+    titleRect->landscape = Place({0.5f, 0.5f}, {0.5f, 0.5f}, {900, 300}, {-480, 0});
+    titleRect->shrinkToFit = true;
+    Transform* offers = ui.Group("Offers", l, {620, 610}, {0, -95},
+                                 Place({0.5f, 0.5f}, {0.5f, 0.5f}, {620, 610}, {420, -90}))
+                            ->transform();
     menu->buttonRevive =
-        ui.ButtonWith("buttonRevive", l, {0, 120}, {620, 180}, {0.2f, 0.75f, 0.35f, 1}, "REVIVE",
-                      Call(self, &RaraveduMenu::ButtonRevive))
+        ui.ButtonWith("buttonRevive", offers, {0, 215}, {620, 180}, {0.2f, 0.75f, 0.35f, 1},
+                      "REVIVE", Call(self, &RaraveduMenu::ButtonRevive))
             ->gameObject();
     menu->buttonSkipLevel =
-        ui.ButtonWith("buttonSkipLevel", l, {0, -100}, {620, 160}, {0.2f, 0.45f, 0.85f, 1},
+        ui.ButtonWith("buttonSkipLevel", offers, {0, -5}, {620, 160}, {0.2f, 0.45f, 0.85f, 1},
                       "SKIP LEVEL", Call(self, &RaraveduMenu::ButtonSkipLevel))
             ->gameObject();
     menu->buttonRetry =
-        ui.ButtonWith("buttonRetry", l, {0, -320}, {560, 160}, {0.95f, 0.55f, 0.15f, 1}, "RETRY",
-                      Call(self, &RaraveduMenu::ButtonReload))
+        ui.ButtonWith("buttonRetry", offers, {0, -225}, {560, 160}, {0.95f, 0.55f, 0.15f, 1},
+                      "RETRY", Call(self, &RaraveduMenu::ButtonReload))
             ->gameObject();
 
     GameObject* pause = ui.Panel("menuPause", canvas, {0.02f, 0.04f, 0.12f, 0.7f});
     menu->menuPause = pause;
-    Line(ui, "Title", pause->transform(), 420, 120)->text = "PAUSED";
-    ui.ButtonWith("buttonContinue", pause->transform(), {0, 60}, {560, 180},
-                  {0.2f, 0.75f, 0.35f, 1}, "CONTINUE", Call(self, &RaraveduMenu::ButtonContinue));
-    ui.ButtonWith("buttonReload", pause->transform(), {0, -180}, {560, 160},
-                  {0.95f, 0.55f, 0.15f, 1}, "RESTART", Call(self, &RaraveduMenu::ButtonReload));
+    // Lower in landscape, below the HUD's top bar.
+    Transform* p = ui.Group("Pause", pause->transform(), {900, 800}, {0, 120},
+                            Place({0.5f, 0.5f}, {0.5f, 0.5f}, {900, 800}, {0, -40}))
+                       ->transform();
+    Line(ui, "Title", p, 300, 120)->text = "PAUSED";
+    ui.ButtonWith("buttonContinue", p, {0, -60}, {560, 180}, {0.2f, 0.75f, 0.35f, 1}, "CONTINUE",
+                  Call(self, &RaraveduMenu::ButtonContinue));
+    ui.ButtonWith("buttonReload", p, {0, -300}, {560, 160}, {0.95f, 0.55f, 0.15f, 1}, "RESTART",
+                  Call(self, &RaraveduMenu::ButtonReload));
 
     // A banner along the bottom, over the finished panel, leaving its title,
-    // the coin counter and the next button free.
+    // the coin counter and the next button free; in landscape it takes the
+    // lower left corner, under the count.
     GameObject* last =
         ui.Element("menuLastMap", canvas, {0, 0}, {1, 0}, {0.5f, 0}, {-60, 250}, {0, 30});
     menu->menuLastMap = last;
+    last->GetComponent<RectTransform>()->landscape = Place({0, 0}, {0, 0}, {920, 250}, {30, 30});
     ui.Picture(last, UiShape::RoundedRect, {0.55f, 0.2f, 0.75f, 0.92f});
     GameObject* lastText =
-        ui.Element("Text", last->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-340, 0}, {-150, 0});
-    ui.Label(lastText, "ALL MAPS COMPLETED!\nNEW MAPS COMING SOON", 46);
-    ui.ButtonWith("buttonRate", last->transform(), {350, 0}, {260, 120}, {0.95f, 0.75f, 0.15f, 1},
-                  "RATE", Call(self, &RaraveduMenu::ButtonRateApp));
+        ui.Element("Text", last->transform(), {0, 0}, {1, 1}, {0, 0.5f}, {-340, 0}, {20, 0});
+    Text* banner = ui.Label(lastText, "ALL MAPS COMPLETED!\nNEW MAPS COMING SOON", 46);
+    banner->wrap = false;  // two lines, smaller where the banner is narrower
+    banner->bestFit = true;
+    banner->minSize = 36;
+    banner->maxSize = 46;
+    ui.ButtonWith("buttonRate", last->transform(), {-160, 0}, {260, 150}, {0.95f, 0.75f, 0.15f, 1},
+                  "RATE", Call(self, &RaraveduMenu::ButtonRateApp), {1, 0.5f});
 }
 
 // The store, map, upgrade, gift and skin panels: a title and a way back
@@ -329,10 +420,23 @@ GameObject* SimplePanel(Ui& ui, Transform* canvas, RaraveduMenu* menu, const cha
                         const std::string& title, const std::string& back,
                         void (RaraveduMenu::*onBack)()) {
     GameObject* o = ui.Panel(name, canvas, {0.03f, 0.06f, 0.16f, 0.85f});
-    Line(ui, "Title", o->transform(), 560, 100)->text = title;
-    ui.ButtonWith("buttonBack", o->transform(), {0, -560}, {480, 160}, {0.95f, 0.55f, 0.15f, 1},
-                  back, Call(menu, onBack));
+    // A column in portrait; in landscape wider and lower, the entries in
+    // two columns between the title and the way back.
+    Transform* content = ui.Group("Content", o->transform(), {1000, 1320}, {0, 0},
+                                  Place({0.5f, 0.5f}, {0.5f, 0.5f}, {1240, 1000}, {0, 0}))
+                             ->transform();
+    Text* heading = Line(ui, "Title", content, 560, 100);
+    heading->text = title;
+    Landscape(heading->gameObject(), {900, 140}, {0, 400});
+    Button* button = ui.ButtonWith("buttonBack", content, {0, -560}, {480, 160},
+                                   {0.95f, 0.55f, 0.15f, 1}, back, Call(menu, onBack));
+    Landscape(button->gameObject(), {480, 160}, {300, -380});  // clear of the last-map banner
     return o;
+}
+
+// Where a simple panel's own pieces go.
+Transform* ContentOf(GameObject* panel) {
+    return panel->transform()->Find("Content");
 }
 
 void BuildStorePanels(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
@@ -343,14 +447,15 @@ void BuildStorePanels(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     const struct {
         const char* caption;
         void (RaraveduMenu::*open)();
-        float y;
-    } entries[] = {{"BALLS", &RaraveduMenu::MenuBalls, 300},
-                   {"UPGRADES", &RaraveduMenu::MenuSkills, 100},
-                   {"SKINS", &RaraveduMenu::MenuSkins, -100},
-                   {"MAPS", &RaraveduMenu::MenuMaps, -300}};
+        Vec2 portrait, landscape;
+    } entries[] = {{"BALLS", &RaraveduMenu::MenuBalls, {0, 300}, {-300, 190}},
+                   {"UPGRADES", &RaraveduMenu::MenuSkills, {0, 100}, {300, 190}},
+                   {"SKINS", &RaraveduMenu::MenuSkins, {0, -100}, {-300, -10}},
+                   {"MAPS", &RaraveduMenu::MenuMaps, {0, -300}, {300, -10}}};
     for (const auto& e : entries) {
-        ui.ButtonWith("button", hub->transform(), {0, e.y}, {560, 150}, {0.2f, 0.45f, 0.85f, 1},
-                      e.caption, Call(self, e.open));
+        Button* b = ui.ButtonWith("button", ContentOf(hub), e.portrait, {560, 150},
+                                  {0.2f, 0.45f, 0.85f, 1}, e.caption, Call(self, e.open));
+        Landscape(b->gameObject(), {560, 150}, e.landscape);
     }
     auto back = &RaraveduMenu::ButtonReload;
     menu->menuBalls = SimplePanel(ui, canvas, menu, "menuBalls", "BALLS", "BACK", back);
@@ -364,16 +469,27 @@ void BuildStorePanels(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
 }
 
 void BuildSmallPanels(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
+    // The in-play ad countdown: the seconds left inside a ring that empties.
+    // Hidden until the match controller's countdown shows it; in landscape
+    // it hangs below the top bar, clear of the stick's part of the screen.
     GameObject* ads = ui.Element("menuAdsCount", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
                                  {220, 220}, {0, 250});
+    ads->GetComponent<RectTransform>()->landscape =
+        Place({0.5f, 1}, {0.5f, 1}, {220, 220}, {0, -200});
     menu->menuAdsCount = ads;
-    Image* ring = ui.Picture(ads, UiShape::Ring, {1, 0.85f, 0.2f, 1});
+    GameObject* disc =
+        ui.Element("Back", ads->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-16, -16}, {0, 0});
+    ui.Picture(disc, UiShape::Circle, {0.04f, 0.07f, 0.16f, 0.62f});
+    GameObject* fill =
+        ui.Element("imageAdsCount", ads->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    Image* ring = ui.Picture(fill, UiShape::Ring, {1, 0.85f, 0.2f, 1});
     ring->type = ImageType::Filled;
     ring->fillMethod = FillMethod::Radial360;
     menu->imageAdsCount = ring;
     GameObject* count =
-        ui.Element("textAdsCount", ads->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        ui.Element("textAdsCount", fill->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     menu->textAdsCount = ui.Label(count, "3", 110);
+    ads->SetActive(false);
 
     GameObject* tutorial =
         ui.Element("menuTutorial", canvas, {0, 1}, {1, 1}, {0.5f, 1}, {-60, 400}, {0, -260});

@@ -22,25 +22,90 @@ bool Finite(Vec2 v) {
 }
 }  // namespace
 
+RectPlacement RectTransform::PlacementFor(const UiRect& parent) const {
+    if (landscape && parent.width > parent.height) {
+        return *landscape;
+    }
+    return {anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition};
+}
+
+namespace {
+
+// Anchor corners of a placement inside `parent`, layout pixels.
+void AnchorCorners(const RectPlacement& p, const UiRect& parent, Vec2& aMin, Vec2& aMax) {
+    const Vec2 pMin(parent.x, parent.y);
+    const Vec2 pSize(parent.width, parent.height);
+    aMin = pMin + p.anchorMin * pSize;
+    aMax = pMin + p.anchorMax * pSize;
+}
+
+UiRect RectAt(const RectPlacement& p, Vec2 aMin, Vec2 aMax, float scale) {
+    const Vec2 size = (aMax - aMin) + p.sizeDelta * scale;
+    const Vec2 pivotPoint = aMin + (aMax - aMin) * p.pivot + p.anchoredPosition * scale;
+    const Vec2 min = pivotPoint - size * p.pivot;
+    return {min.x, min.y, size.x, size.y};
+}
+
+// The largest factor (at most 1) by which the units along one axis may be
+// scaled so that span + delta × scale × factor fits `room`.
+float FitFactor(float span, float delta, float scale, float room) {
+    const float designed = span + delta * scale;
+    if (designed <= room || delta <= 0 || span >= room) {
+        return 1;  // fits, or smaller units would not make it fit
+    }
+    constexpr float kSmallest = 0.05f;  // a nonsensical parent still shows something
+    return std::max(kSmallest, (room - span) / (delta * scale));
+}
+
+// Moves `r` along one axis so that it lies inside [lo, hi] where it can.
+float ShiftInside(float start, float length, float lo, float hi) {
+    if (start + length > hi) {
+        start = hi - length;
+    }
+    return std::max(start, lo);
+}
+
+}  // namespace
+
 UiRect RectTransform::ComputeRect(const UiRect& parent, float scale) const {
-    if (!Finite(anchorMin) || !Finite(anchorMax) || !Finite(pivot) || !Finite(sizeDelta) ||
-        !Finite(anchoredPosition)) {
+    return Place(parent, parent, scale).rect;
+}
+
+PlacedRect RectTransform::Place(const UiRect& parent, const UiRect& bounds, float scale) const {
+    const RectPlacement p = PlacementFor(parent);
+    PlacedRect out;
+    out.scale = scale;
+    out.landscape = landscape && parent.width > parent.height;
+    if (!Finite(p.anchorMin) || !Finite(p.anchorMax) || !Finite(p.pivot) || !Finite(p.sizeDelta) ||
+        !Finite(p.anchoredPosition)) {
         if (!warnedNotFinite_) {
             warnedNotFinite_ = true;
             LogWarning("UI: element '", gameObject() ? gameObject()->name() : "?",
                        "' has a position, size, anchor or pivot that is not a number; it fills "
                        "its parent instead");
         }
-        return parent;
+        out.rect = parent;
+        out.anchorReference = Vec2(parent.x + parent.width * 0.5f, parent.y + parent.height * 0.5f);
+        return out;
     }
-    const Vec2 pMin(parent.x, parent.y);
-    const Vec2 pSize(parent.width, parent.height);
-    const Vec2 aMin = pMin + anchorMin * pSize;
-    const Vec2 aMax = pMin + anchorMax * pSize;
-    const Vec2 size = (aMax - aMin) + sizeDelta * scale;
-    const Vec2 pivotPoint = aMin + (aMax - aMin) * pivot + anchoredPosition * scale;
-    const Vec2 min = pivotPoint - size * pivot;
-    return {min.x, min.y, size.x, size.y};
+    Vec2 aMin, aMax;
+    AnchorCorners(p, parent, aMin, aMax);
+    out.pivot = p.pivot;
+    out.anchorReference = aMin + (aMax - aMin) * p.pivot;
+    out.rect = RectAt(p, aMin, aMax, scale);
+    if (!shrinkToFit) {
+        return out;
+    }
+    const Vec2 span = aMax - aMin;
+    const float factor = std::min(FitFactor(span.x, p.sizeDelta.x, scale, bounds.width),
+                                  FitFactor(span.y, p.sizeDelta.y, scale, bounds.height));
+    if (factor < 1) {
+        out.scale = scale * factor;
+        out.rect = RectAt(p, aMin, aMax, out.scale);
+    }
+    out.rect.x = ShiftInside(out.rect.x, out.rect.width, bounds.x, bounds.x + bounds.width);
+    out.rect.y = ShiftInside(out.rect.y, out.rect.height, bounds.y, bounds.y + bounds.height);
+    return out;
 }
 
 UiRect TransformBounds(const Mat3& m, const UiRect& r) {
@@ -66,7 +131,7 @@ UiRect RectTransform::ScreenRect() const {
 }
 
 Vec2 RectTransform::ScreenPosition() const {
-    const Vec2 local(rect_.x + rect_.width * pivot.x, rect_.y + rect_.height * pivot.y);
+    const Vec2 local(rect_.x + rect_.width * usedPivot_.x, rect_.y + rect_.height * usedPivot_.y);
     return Vec2(toScreen_ * Vec3(local, 1.0f));
 }
 
@@ -74,21 +139,28 @@ void RectTransform::SetScreenPosition(Vec2 screen) {
     Mat3 parentToScreen = parentToScreen_;
     Vec2 reference = anchorReference_;
     float scale = scale_;
+    bool useLandscape = usedLandscape_;
     // Hidden elements were not placed by the latest layout; their parent was.
     const Transform* parentTransform = transform() ? transform()->parent() : nullptr;
     const auto* parent =
         parentTransform ? parentTransform->gameObject()->GetComponent<RectTransform>() : nullptr;
     const bool stale = !laidOut_ || pass_ != latestPass_;
     if (stale && parent && parent->laidOut_ && parent->pass_ == latestPass_) {
-        const UiRect& p = parent->rect_;
-        const Vec2 pMin(p.x, p.y), pSize(p.width, p.height);
-        const Vec2 aMin = pMin + anchorMin * pSize, aMax = pMin + anchorMax * pSize;
+        const RectPlacement p = PlacementFor(parent->rect_);
+        Vec2 aMin, aMax;
+        AnchorCorners(p, parent->rect_, aMin, aMax);
         parentToScreen = parent->toScreen_;
-        reference = aMin + (aMax - aMin) * pivot;
+        reference = aMin + (aMax - aMin) * p.pivot;
         scale = parent->scale_;
+        useLandscape = landscape && parent->rect_.width > parent->rect_.height;
     }
     const Vec2 local(glm::inverse(parentToScreen) * Vec3(screen, 1.0f));
-    anchoredPosition = (local - reference) / (scale > 0 ? scale : 1.0f);
+    const Vec2 position = (local - reference) / (scale > 0 ? scale : 1.0f);
+    if (useLandscape && landscape) {
+        landscape->anchoredPosition = position;
+    } else {
+        anchoredPosition = position;
+    }
 }
 
 }  // namespace rv

@@ -75,6 +75,7 @@ struct UiSystem::Element {
 struct UiSystem::Frame {
     Mat3 toScreen{1};
     UiRect area{};
+    UiRect safe{};  // the canvas's safe area, for elements that shrink to fit
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -174,8 +175,16 @@ void UiSystem::Visit(GameObject* object, const Frame& parent, int parentIndex, f
         }
     }
 
-    e.area = canvasRoot || !e.rect ? parent.area : e.rect->ComputeRect(parent.area, scale);
-    const Vec2 pivot = e.rect && !canvasRoot ? e.rect->pivot : Vec2(0.5f);
+    PlacedRect placed;
+    placed.rect = parent.area;
+    placed.scale = scale;
+    placed.pivot = Vec2(0.5f);
+    if (!canvasRoot && e.rect) {
+        placed = e.rect->Place(parent.area, Intersect(parent.area, parent.safe), scale);
+    }
+    e.area = placed.rect;
+    e.scale = placed.scale;
+    const Vec2 pivot = placed.pivot;
     const Vec2 pivotPoint(e.area.x + e.area.width * pivot.x, e.area.y + e.area.height * pivot.y);
     e.toScreen =
         canvasRoot ? Mat3(1) : parent.toScreen * LocalMatrix(*object->transform(), pivotPoint);
@@ -183,6 +192,7 @@ void UiSystem::Visit(GameObject* object, const Frame& parent, int parentIndex, f
     Frame here;
     here.toScreen = e.toScreen;
     here.area = e.area;
+    here.safe = canvasRoot ? object->GetComponent<Canvas>()->SafeRect() : parent.safe;
     here.alpha = parent.alpha;
     here.interactable = parent.interactable;
     here.blocksRaycasts = parent.blocksRaycasts;
@@ -215,10 +225,10 @@ void UiSystem::Visit(GameObject* object, const Frame& parent, int parentIndex, f
         rt.rect_ = e.area;
         rt.toScreen_ = e.toScreen;
         rt.parentToScreen_ = parent.toScreen;
-        const Vec2 pMin(parent.area.x, parent.area.y), pSize(parent.area.width, parent.area.height);
-        const Vec2 aMin = pMin + rt.anchorMin * pSize, aMax = pMin + rt.anchorMax * pSize;
-        rt.anchorReference_ = aMin + (aMax - aMin) * rt.pivot;
-        rt.scale_ = scale;
+        rt.anchorReference_ = placed.anchorReference;
+        rt.scale_ = placed.scale;
+        rt.usedLandscape_ = placed.landscape;
+        rt.usedPivot_ = placed.pivot;
         rt.laidOut_ = true;
         rt.pass_ = RectTransform::latestPass_;
     }
@@ -227,7 +237,7 @@ void UiSystem::Visit(GameObject* object, const Frame& parent, int parentIndex, f
     elements_.push_back(e);
 
     Frame childFrame = here;
-    const UiRect safeArea = canvasRoot ? object->GetComponent<Canvas>()->SafeRect() : here.area;
+    const UiRect safeArea = canvasRoot ? here.safe : here.area;
     for (Transform* child : object->transform()->children()) {
         GameObject* o = child->gameObject();
         if (!o->activeSelf()) {
@@ -240,7 +250,7 @@ void UiSystem::Visit(GameObject* object, const Frame& parent, int parentIndex, f
                 childFrame.area = here.area;
             }
         }
-        Visit(o, childFrame, index, scale, false);
+        Visit(o, childFrame, index, placed.scale, false);
     }
 }
 
