@@ -31,6 +31,9 @@ constexpr float kSleepLinear = 0.1f, kSleepAngular = 0.1f;
 constexpr float kPartSleepLinear = 0.2f, kPartSleepAngular = 0.3f;
 constexpr float kLimitErp = 0.05f;
 constexpr float kColliderFriction = 0.6f;
+constexpr float kAngularDrag = 0.05f;  // a body's default
+constexpr float kBallAngularDrag = 0.3f;
+constexpr float kBallMaxSpin = 25;  // rad/s
 constexpr float kHoldDistance = 0.01f;
 constexpr float kTriggerHoldDistance = 0.005f;
 // The puppet's defaults and the enemy template's balance.
@@ -266,7 +269,7 @@ public:
                                 static_cast<int>(balls_.size()), -1);
             ball.body->setFriction(ballDef.friction);
             ball.body->setRestitution(ballDef.bounciness);
-            ball.body->setDamping(0, DampingFor(0.3f));
+            ball.body->setDamping(0, DampingFor(kBallAngularDrag));
             ball.mass = mass;
             ball.anchor = b.position;
             balls_.push_back(ball);
@@ -309,13 +312,9 @@ public:
             FollowSensors(e);
         }
         CarryHeldBalls();
-        for (auto& p : partsClamp_) {
-            ClampSpin(*p);
-        }
+        ClampSpins();
         world_.stepSimulation(kStep, 0, kStep);
-        for (auto& p : partsClamp_) {
-            ClampSpin(*p);
-        }
+        ClampSpins();
         ScanContacts();
         Carve();
         for (const Enemy& e : enemies_) {
@@ -392,6 +391,7 @@ private:
         body->setInterpolationWorldTransform(body->getWorldTransform());
         body->setSleepingThresholds(kSleepLinear, kSleepAngular);
         body->setFriction(kColliderFriction);
+        body->setDamping(0, DampingFor(kAngularDrag));
         body->setUserIndex(kind);
         body->setUserIndex2(index);
         body->setUserIndex3(group);
@@ -962,10 +962,22 @@ private:
         e.parts[k]->activate(true);
     }
 
-    static void ClampSpin(btRigidBody& b) {
+    static void ClampSpin(btRigidBody& b, float most) {
         const btVector3 w = b.getAngularVelocity();
-        if (w.length2() > kMaxPartSpin * kMaxPartSpin) {
-            b.setAngularVelocity(w * (kMaxPartSpin / w.length()));
+        if (w.length2() > most * most) {
+            b.setAngularVelocity(w * (most / w.length()));
+        }
+    }
+
+    // The spin limits of the parts and the balls, before and after the step.
+    void ClampSpins() {
+        for (btRigidBody* p : partsClamp_) {
+            ClampSpin(*p, kMaxPartSpin);
+        }
+        for (Ball& b : balls_) {
+            if (b.heldBy < 0) {
+                ClampSpin(*b.body, kBallMaxSpin);
+            }
         }
     }
 
