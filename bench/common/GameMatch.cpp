@@ -54,6 +54,7 @@ struct GameMatch::Parts {
 
     ~Parts() {
         scene.Clear();
+        scene.RemoveListener(&nav);
         loop.RemoveService(&nav);
         loop.RemoveService(&ui);
         loop.RemoveService(&render);
