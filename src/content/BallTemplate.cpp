@@ -204,6 +204,8 @@ GameObject* BuildBall(Scene& scene, const Vec3& position, int specialBall, const
     obstacle->radius = def.obstacleRadius;
     obstacle->height = def.radius * 2;
     obstacle->center = Vec3(0);
+    // Enemies' paths go round a ball at rest, not round one in flight or rolling.
+    obstacle->carveOnlyStationary = true;
     auto* outline = root->AddComponent<Outline>();
     outline->color = {1, 1, 1, 1};
     outline->width = 3;

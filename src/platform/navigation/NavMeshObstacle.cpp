@@ -9,6 +9,7 @@ NavMeshObstacle::~NavMeshObstacle() {
 }
 
 void NavMeshObstacle::OnEnable() {
+    resting_ = false;  // a stationary carve waits its time again
     if (NavMeshService* s = NavMeshService::Current()) {
         s->Register(this);
     }

@@ -7,6 +7,10 @@
 // on or off, a destroy, or a move of more than carvingMoveThreshold metres
 // (or a turn of more than 5 degrees) since the last carve is visible to paths
 // computed after the next tick.
+// With carveOnlyStationary, a moving obstacle does not carve: it carves once
+// it has stayed within carvingMoveThreshold of one place for
+// carvingTimeToStationary seconds (counted from when it is switched on, too),
+// and its hole is filled as soon as it moves past the threshold again.
 // Boxes follow the object's yaw (the mesh only carves upright boxes);
 // cylinders ignore rotation. Sizes are local and follow the object's scale.
 #pragma once
@@ -34,6 +38,8 @@ public:
     float height = 1.0f;  // cylinder
     bool carving = true;
     float carvingMoveThreshold = 0.1f;
+    bool carveOnlyStationary = false;
+    float carvingTimeToStationary = 0.5f;  // seconds
 
     ~NavMeshObstacle() override;
 
@@ -56,6 +62,11 @@ private:
     Vec3 carvedCenter_{0};
     Vec3 carvedHalf_{0};  // box half size, or (radius, half height, radius)
     float carvedYaw_ = 0;
+    // Where it has rested and for how long, for carveOnlyStationary.
+    Vec3 restCenter_{0};
+    float restYaw_ = 0;
+    float restTime_ = 0;
+    bool resting_ = false;
     bool loggedFull_ = false;
     bool loggedBadShape_ = false;
 };

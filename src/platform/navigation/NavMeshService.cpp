@@ -91,7 +91,7 @@ bool NavMeshService::BuildFrom(const NavMeshBuildInput& input, const std::string
     }
     crowd_ = std::make_unique<detail::CrowdDriver>(*data_);
     carver_ = std::make_unique<detail::ObstacleCarver>(*data_);
-    if (carver_->Collect(obstacles_)) {
+    if (carver_->Collect(obstacles_, 0)) {
         carver_->Commit();
     }
     for (NavMeshAgent* a : agents_) {
@@ -175,7 +175,7 @@ void NavMeshService::PhysicsStep(float dt) {
             crowd_->Place(*a);
         }
     }
-    if (carver_->Collect(obstacles_)) {
+    if (carver_->Collect(obstacles_, dt)) {
         crowd_->SnapshotRoutes(agents_);
         carver_->Commit();
         crowd_->RepairRoutes(agents_);

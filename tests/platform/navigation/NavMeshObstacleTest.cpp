@@ -86,6 +86,73 @@ TEST_F(NavMeshObstacleTest, MovingObstaclesCarveAgainPastTheirThreshold) {
     EXPECT_EQ(Through(), kComplete);
 }
 
+// A stationary-only obstacle carves after resting its time (25 ticks of 0.02 s),
+// counted again after every move past the threshold and after a switch on.
+TEST_F(NavMeshObstacleTest, StationaryOnlyCarvesOnceItHasRested) {
+    NavMeshObstacle* block = DoorBlock();
+    block->carveOnlyStationary = true;
+    block->carvingTimeToStationary = 0.5f;
+
+    // Rolling through the door a little each tick: never carved.
+    for (int i = 0; i < 40; ++i) {
+        block->transform()->SetPosition(Vec3(4, 0.5f, (i % 2 == 0) ? 0.15f : -0.15f));
+        w.Tick();
+        ASSERT_FALSE(block->isCarved()) << "tick " << i;
+    }
+    EXPECT_EQ(Through(), kComplete);
+
+    // Resting: not before its time, then carved.
+    w.Tick(24);
+    EXPECT_FALSE(block->isCarved());
+    w.Tick(2);
+    EXPECT_TRUE(block->isCarved());
+    EXPECT_EQ(Through(), kPartial);
+
+    // A nudge under the threshold keeps the hole; a move past it fills it at once.
+    block->transform()->SetPosition(Vec3(4, 0.5f, -0.1f));  // rests at z = -0.15
+    w.Tick();
+    EXPECT_TRUE(block->isCarved());
+    block->transform()->SetPosition(Vec3(4, 0.5f, 0.4f));
+    w.Tick();
+    EXPECT_FALSE(block->isCarved());
+    EXPECT_EQ(Through(), kComplete);
+    w.Tick(26);
+    EXPECT_TRUE(block->isCarved());
+
+    // Switched off and on again while at rest: it waits its time again.
+    block->SetEnabled(false);
+    w.Tick();
+    block->SetEnabled(true);
+    w.Tick(10);
+    EXPECT_FALSE(block->isCarved());
+    w.Tick(17);
+    EXPECT_TRUE(block->isCarved());
+}
+
+// Holes that one tick fills and cuts (an obstacle moved, another switched
+// off and a third on) all land in that tick.
+TEST_F(NavMeshObstacleTest, FillsAndCutsOfOneTickLandTogether) {
+    NavMeshObstacle* mover = w.BoxObstacle("mover", Vec3(-5, 0.5f, 6), Vec3(0.4f, 1, 2.2f));
+    NavMeshObstacle* leaving = w.BoxObstacle("leaving", Vec3(-5, 0.5f, -6), Vec3(1, 1, 1));
+    NavMeshObstacle* coming = w.BoxObstacle("coming", Vec3(-8, 0.5f, -6), Vec3(1, 1, 1));
+    coming->SetEnabled(false);
+    w.Tick();
+    ASSERT_TRUE(mover->isCarved());
+    ASSERT_TRUE(leaving->isCarved());
+
+    mover->transform()->SetPosition(Vec3(4, 0.5f, 0));
+    leaving->SetEnabled(false);
+    coming->SetEnabled(true);
+    w.Tick();
+    EXPECT_TRUE(mover->isCarved());
+    EXPECT_FALSE(leaving->isCarved());
+    EXPECT_TRUE(coming->isCarved());
+    EXPECT_EQ(Through(), kPartial);
+    EXPECT_TRUE(Floor(Vec3(-5, 0.1f, -6)));
+    EXPECT_FALSE(Floor(Vec3(-8, 0.1f, -6)));
+    EXPECT_TRUE(Floor(Vec3(-5, 0.1f, 6)));
+}
+
 TEST_F(NavMeshObstacleTest, StaleOnlyWhenTheRouteChangedUnderTheAgent) {
     NavMeshAgent* crossing = w.Agent("crossing", Vec3(-5, 0, 0));
     NavMeshAgent* nearby = w.Agent("nearby", Vec3(1, 0, 5));  // shares a rebuilt tile, not the door

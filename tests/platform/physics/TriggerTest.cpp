@@ -33,6 +33,23 @@ TEST_F(TriggerTest, BallThroughAZoneEntersAndExitsOnceOnBothSides) {
     EXPECT_NEAR(Body(ball)->velocity().x, 5, 1e-4f);  // triggers never push
 }
 
+TEST_F(TriggerTest, BallAsleepInsideAZoneStaysInside) {
+    Floor();
+    Recorder* zone = Zone({0, 1, 0});
+    GameObject* ball = Ball("Ball", {0, 0.5f, 0});
+    Ticks(20);
+    ASSERT_EQ(zone->events, (std::vector<std::string>{"enter Ball"}));
+    for (int i = 0; i < 400 && !Body(ball)->IsSleeping(); ++i) {
+        Ticks(1);
+    }
+    ASSERT_TRUE(Body(ball)->IsSleeping());
+    Ticks(100);
+    EXPECT_EQ(zone->events, (std::vector<std::string>{"enter Ball"}));
+    Body(ball)->SetVelocity({5, 0, 0});  // woken, it rolls out
+    Ticks(60);
+    EXPECT_EQ(zone->events, (std::vector<std::string>{"enter Ball", "exit Ball"}));
+}
+
 enum class Leave { Deactivate, DisableCollider, Destroy, DisableBody };
 
 class TriggerLeaveTest : public TriggerTest, public ::testing::WithParamInterface<Leave> {};
@@ -129,6 +146,36 @@ TEST_F(TriggerTest, TwoStaticCollidersNeverReportEachOther) {
     StaticBox("Pillar", {0, 1, 0}, {0.5f, 3, 0.5f});
     Ticks(5);
     EXPECT_TRUE(zone->events.empty());
+}
+
+// A static collider is reported once it comes under a body or a controller,
+// by a move in the hierarchy or a controller added above it, and is static
+// again once moved out.
+TEST_F(TriggerTest, CollidersMovedUnderABodyOrAControllerAreNoLongerStatic) {
+    Recorder* zone = Zone({0, 1, 0});
+    GameObject* pillar = StaticBox("Pillar", {0, 1, 0}, {0.5f, 3, 0.5f});
+    GameObject* carrier = world.Create("Carrier");
+    carrier->transform()->SetPosition({0, 1, 0});
+    carrier->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Ticks(3);
+    ASSERT_TRUE(zone->events.empty());
+
+    pillar->transform()->SetParent(carrier->transform());
+    Ticks(2);
+    EXPECT_EQ(zone->events, (std::vector<std::string>{"enter Pillar"}));
+    pillar->transform()->SetParent(nullptr);
+    Ticks(2);
+    EXPECT_EQ(zone->events, (std::vector<std::string>{"enter Pillar", "exit Pillar"}));
+
+    GameObject* holder = world.Create("Holder");
+    holder->transform()->SetPosition({0, -3, 0});
+    GameObject* post = StaticBox("Post", {0, 1, 0}, {0.5f, 3, 0.5f});
+    post->transform()->SetParent(holder->transform());
+    Ticks(3);
+    EXPECT_EQ(zone->Count("enter Post"), 0);
+    holder->AddComponent<CharacterController>();
+    Ticks(2);
+    EXPECT_EQ(zone->Count("enter Post"), 1);
 }
 
 TEST_F(TriggerTest, LayerMatrixSilencesTriggerPairs) {

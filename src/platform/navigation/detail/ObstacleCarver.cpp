@@ -22,6 +22,10 @@ bool Finite(const Vec3& v) {
     return math::IsFinite(v);
 }
 
+float MoveThreshold(const NavMeshObstacle& o) {
+    return std::isfinite(o.carvingMoveThreshold) ? std::max(o.carvingMoveThreshold, 0.0f) : 0.1f;
+}
+
 }  // namespace
 
 void ObstacleCarver::Release(NavMeshObstacle& obstacle) {
@@ -72,9 +76,7 @@ bool ObstacleCarver::Moved(const NavMeshObstacle& o, const Shape& s) const {
     if (box != s.box) {
         return true;
     }
-    const float threshold =
-        std::isfinite(o.carvingMoveThreshold) ? std::max(o.carvingMoveThreshold, 0.0f) : 0.1f;
-    if (math::Distance(o.carvedCenter_, s.center) > threshold) {
+    if (math::Distance(o.carvedCenter_, s.center) > MoveThreshold(o)) {
         return true;
     }
     const Vec3 dh = glm::abs(o.carvedHalf_ - s.half);
@@ -84,11 +86,30 @@ bool ObstacleCarver::Moved(const NavMeshObstacle& o, const Shape& s) const {
     return box && std::abs(math::DeltaAngle(o.carvedYaw_, s.yaw)) > kTurnThreshold;
 }
 
-bool ObstacleCarver::Collect(const std::vector<NavMeshObstacle*>& obstacles) {
+bool ObstacleCarver::Stationary(NavMeshObstacle& o, const Shape& s, float dt) const {
+    const bool moved = !o.resting_ || math::Distance(o.restCenter_, s.center) > MoveThreshold(o) ||
+                       (s.box && std::abs(math::DeltaAngle(o.restYaw_, s.yaw)) > kTurnThreshold);
+    if (moved) {
+        o.resting_ = true;
+        o.restCenter_ = s.center;
+        o.restYaw_ = s.yaw;
+        o.restTime_ = 0;
+        return false;
+    }
+    o.restTime_ += std::max(dt, 0.0f);
+    const float wait =
+        std::isfinite(o.carvingTimeToStationary) ? std::max(o.carvingTimeToStationary, 0.0f) : 0.5f;
+    return o.restTime_ >= wait;
+}
+
+bool ObstacleCarver::Collect(const std::vector<NavMeshObstacle*>& obstacles, float dt) {
     additions_.clear();
     for (NavMeshObstacle* o : obstacles) {
         Shape shape;
-        const bool wanted = o->carving && Desired(*o, shape);
+        bool wanted = o->carving && Desired(*o, shape);
+        if (wanted && o->carveOnlyStationary) {
+            wanted = Stationary(*o, shape, dt);
+        }
         if (o->carveRef_ != 0 && (!wanted || Moved(*o, shape))) {
             Release(*o);
         }
@@ -99,7 +120,7 @@ bool ObstacleCarver::Collect(const std::vector<NavMeshObstacle*>& obstacles) {
     return !removals_.empty() || !additions_.empty();
 }
 
-bool ObstacleCarver::Carve(NavMeshObstacle& o, const Shape& s) {
+bool ObstacleCarver::Carve(NavMeshObstacle& o, const Shape& s, bool quiet) {
     // Grown by the agent radius so agents' centres keep clear of the shape,
     // and reaching down by a step so a shape resting on the floor cuts it.
     const float r = data_.settings.agentRadius;
@@ -116,7 +137,7 @@ bool ObstacleCarver::Carve(NavMeshObstacle& o, const Shape& s) {
         status = data_.tileCache->addObstacle(base, s.half.x + r, top - bottom, &ref);
     }
     if (dtStatusFailed(status) || ref == 0) {
-        if (!o.loggedFull_) {
+        if (!quiet && !o.loggedFull_) {
             o.loggedFull_ = true;
             LogWarning("navigation: obstacle '", o.gameObject()->name(),
                        "' cannot carve: more than ", data_.settings.maxObstacles,
@@ -145,24 +166,30 @@ void ObstacleCarver::UpdateUntilDone() {
 }
 
 void ObstacleCarver::Commit() {
-    // Fill old holes first, so a moved obstacle's slot is free again.
-    size_t next = 0;
-    while (next < removals_.size()) {
-        const size_t end = std::min(removals_.size(), next + kRequestsPerBatch);
-        for (; next < end; ++next) {
-            data_.tileCache->removeObstacle(removals_[next]);
+    // Holes filled first in each batch, so a moved obstacle's slot is free
+    // again by the time the batch is carved.
+    size_t nextRemoval = 0;
+    size_t nextAddition = 0;
+    while (nextRemoval < removals_.size() || nextAddition < additions_.size()) {
+        int requests = 0;
+        for (; nextRemoval < removals_.size() && requests < kRequestsPerBatch; ++nextRemoval) {
+            data_.tileCache->removeObstacle(removals_[nextRemoval]);
+            ++requests;
+        }
+        const bool filled = requests > 0;
+        for (; nextAddition < additions_.size() && requests < kRequestsPerBatch; ++nextAddition) {
+            auto& [obstacle, shape] = additions_[nextAddition];
+            if (!Carve(*obstacle, shape, filled)) {
+                // The cache is full until this batch's fills are done: once
+                // more after them.
+                UpdateUntilDone();
+                Carve(*obstacle, shape, false);
+            }
+            ++requests;
         }
         UpdateUntilDone();
     }
     removals_.clear();
-    next = 0;
-    while (next < additions_.size()) {
-        const size_t end = std::min(additions_.size(), next + kRequestsPerBatch);
-        for (; next < end; ++next) {
-            Carve(*additions_[next].first, additions_[next].second);
-        }
-        UpdateUntilDone();
-    }
     additions_.clear();
 }
 

@@ -19,9 +19,11 @@ public:
 
     // Its hole goes at the next Commit.
     void Release(NavMeshObstacle& obstacle);
-    // Works out which holes to cut, move or fill; true when Commit has work.
-    bool Collect(const std::vector<NavMeshObstacle*>& obstacles);
-    // Carves and rebuilds until the mesh is fully up to date.
+    // Works out which holes to cut, move or fill, `dt` seconds after the
+    // last call; true when Commit has work.
+    bool Collect(const std::vector<NavMeshObstacle*>& obstacles, float dt);
+    // Carves and rebuilds until the mesh is fully up to date: holes filled
+    // and cut in the same batches, so a tile touched by both is rebuilt once.
     void Commit();
 
 private:
@@ -35,7 +37,10 @@ private:
 
     bool Desired(NavMeshObstacle& obstacle, Shape& out) const;
     [[nodiscard]] bool Moved(const NavMeshObstacle& obstacle, const Shape& shape) const;
-    bool Carve(NavMeshObstacle& obstacle, const Shape& shape);
+    // For carveOnlyStationary: whether it has rested long enough to carve.
+    [[nodiscard]] bool Stationary(NavMeshObstacle& obstacle, const Shape& shape, float dt) const;
+    // False when the tile cache has no room; logged once unless `quiet`.
+    bool Carve(NavMeshObstacle& obstacle, const Shape& shape, bool quiet);
     void UpdateUntilDone();
 
     NavMeshData& data_;

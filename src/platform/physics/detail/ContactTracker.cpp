@@ -6,6 +6,7 @@
 #include "platform/physics/detail/BulletMath.h"
 #include "platform/physics/detail/Delivery.h"
 #include "platform/physics/detail/PhysicsObject.h"
+#include "platform/physics/detail/TriggerDispatcher.h"
 
 #include <algorithm>
 
@@ -76,8 +77,9 @@ Collision DescribeOther(Collider* other, const Vec3& relativeVelocity,
 
 }  // namespace
 
-void ContactTracker::Note(ColliderState* a, ColliderState* b, const btManifoldPoint& pt,
-                          bool aIsBody0, bool trigger, const Vec3& relVel) {
+ContactTracker::StepPair& ContactTracker::StepPairOf(ColliderState* a, ColliderState* b,
+                                                     bool trigger, const Vec3& relVel,
+                                                     size_t& index) {
     const uint64_t key = PairKey(a->id, b->id);
     auto [it, added] = stepIndex_.try_emplace(key, stepPairs_.size());
     if (added) {
@@ -88,11 +90,25 @@ void ContactTracker::Note(ColliderState* a, ColliderState* b, const btManifoldPo
         sp.relativeVelocityA = relVel;
         stepPairs_.push_back(sp);
     }
-    StepPair& sp = stepPairs_[it->second];
+    index = it->second;
+    return stepPairs_[index];
+}
+
+void ContactTracker::NoteTrigger(ColliderState* a, ColliderState* b, float distance,
+                                 const Vec3& relVel) {
+    size_t index = 0;
+    StepPair& sp = StepPairOf(a, b, true, relVel, index);
+    sp.begins = sp.begins || distance < 0;
+    sp.holds = sp.holds || distance < kTriggerHoldDistance;
+}
+
+void ContactTracker::Note(ColliderState* a, ColliderState* b, const btManifoldPoint& pt,
+                          bool aIsBody0, bool trigger, const Vec3& relVel) {
+    size_t index = 0;
+    StepPair& sp = StepPairOf(a, b, trigger, relVel, index);
     const float distance = pt.getDistance();
     if (trigger) {
-        sp.begins = sp.begins || distance < 0;
-        sp.holds = sp.holds || distance < kTriggerHoldDistance;
+        NoteTrigger(a, b, distance, relVel);
         return;
     }
     const bool pushed = pt.getAppliedImpulse() > 0;
@@ -102,7 +118,7 @@ void ContactTracker::Note(ColliderState* a, ColliderState* b, const btManifoldPo
     // Bullet's normal points from body1 to body0; store it from sp.a's side.
     const bool towardsA = (sp.a == a) == aIsBody0;
     StepPoint p;
-    p.pair = static_cast<uint32_t>(it->second);
+    p.pair = static_cast<uint32_t>(index);
     p.point.point = ToRv((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
     p.point.normal = ToRv(pt.m_normalWorldOnB) * (towardsA ? 1.0f : -1.0f);
     p.point.separation = distance;
@@ -111,7 +127,7 @@ void ContactTracker::Note(ColliderState* a, ColliderState* b, const btManifoldPo
     stepPoints_.push_back(p);
 }
 
-void ContactTracker::Collect(btCollisionDispatcher& dispatcher) {
+void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
     ++stamp_;
     stepPairs_.clear();
     stepIndex_.clear();
@@ -140,6 +156,25 @@ void ContactTracker::Collect(btCollisionDispatcher& dispatcher) {
             }
             Note(ca, cb, pt, true, trigger, relVel);
         }
+    }
+    // One overlap per pair of objects, and none of these pairs has a
+    // manifold: each is a step pair of its own, no lookup needed. Trigger
+    // events carry no velocity.
+    for (const TriggerDispatcher::Overlap& o : dispatcher.overlaps()) {
+        const PhysicsObject* a = ObjectOf(o.a);
+        const PhysicsObject* b = ObjectOf(o.b);
+        ColliderState* ca = a ? ResolveCollider(*a, -1) : nullptr;
+        ColliderState* cb = b ? ResolveCollider(*b, -1) : nullptr;
+        if (!ca || !cb || ca == cb) {
+            continue;
+        }
+        StepPair sp;
+        sp.a = ca;
+        sp.b = cb;
+        sp.trigger = true;
+        sp.begins = o.distance < 0;
+        sp.holds = o.distance < kTriggerHoldDistance;
+        stepPairs_.push_back(sp);
     }
 
     for (size_t i = 0; i < stepPairs_.size(); ++i) {

@@ -16,11 +16,12 @@
 namespace rv::detail {
 
 struct ColliderState;
+class TriggerDispatcher;
 
 class ContactTracker {
 public:
-    // Reads the manifolds of the step just taken.
-    void Collect(btCollisionDispatcher& dispatcher);
+    // Reads the manifolds and the trigger overlaps of the step just taken.
+    void Collect(TriggerDispatcher& dispatcher);
     // Calls the callbacks for everything collected or queued.
     void Deliver();
     [[nodiscard]] bool delivering() const { return delivering_; }
@@ -61,6 +62,10 @@ private:
 
     void Note(ColliderState* a, ColliderState* b, const btManifoldPoint& pt, bool aIsBody0,
               bool trigger, const Vec3& relVel);
+    // A trigger pair `distance` apart (negative: overlapping).
+    void NoteTrigger(ColliderState* a, ColliderState* b, float distance, const Vec3& relVel);
+    StepPair& StepPairOf(ColliderState* a, ColliderState* b, bool trigger, const Vec3& relVel,
+                         size_t& index);
     void DeliverEvent(const Event& e);
 
     std::unordered_map<uint64_t, Pair> pairs_;

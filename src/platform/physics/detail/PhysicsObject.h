@@ -15,6 +15,7 @@ namespace rv {
 class Collider;
 class CharacterController;
 class Rigidbody;
+class Transform;
 }  // namespace rv
 
 namespace rv::detail {
@@ -55,6 +56,11 @@ struct ColliderState {
     Rigidbody* attached = nullptr;
     CharacterController* ownerController = nullptr;
     bool needsResolve = true;
+    // The ancestors and the owners' version its home was last checked
+    // against: while both stay, the Rigidbody and CharacterController above
+    // it are the same.
+    std::vector<const Transform*> checkedChain;
+    uint64_t checkedOwners = 0;
     bool shapeDirty = true;
     bool onBodyObject = false;  // on the same object as its Rigidbody
 

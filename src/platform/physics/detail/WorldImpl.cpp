@@ -86,7 +86,7 @@ void ClampSpin(btRigidBody& b, float maxSpin) {
 
 WorldImpl::WorldImpl()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<TriggerDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<LayerFilter>()),
@@ -141,6 +141,9 @@ void WorldImpl::AddCollider(Collider& c) {
     st->collider = &c;
     st->controller = dynamic_cast<CharacterController*>(&c);
     st->id = nextId_++;
+    if (st->controller) {
+        ++ownersVersion_;
+    }
     c.state_ = st.get();
     colliders_.push_back(std::move(st));
     topologyDirty_ = true;
@@ -153,6 +156,9 @@ void WorldImpl::RemoveCollider(Collider& c, bool quiet) {
     }
     contacts_.Forget(*st, !quiet && !quiet_);
     Detach(*st);
+    if (st->controller) {
+        ++ownersVersion_;
+    }
     c.state_ = nullptr;
     auto it = std::find_if(colliders_.begin(), colliders_.end(),
                            [st](const auto& p) { return p.get() == st; });
@@ -228,6 +234,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     }
     AddObject(obj, bs->body.get());
     bodies_.push_back(std::move(bs));
+    ++ownersVersion_;
     MarkAllForResolve();
 }
 
@@ -262,6 +269,7 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
     if (it != bodies_.end()) {
         bodies_.erase(it);
     }
+    ++ownersVersion_;
     MarkAllForResolve();
 }
 
@@ -789,7 +797,9 @@ void WorldImpl::Step(float dt) {
     CheckShapes();
     CheckLayers();
     EnsureReady();
+    stepFollows_ = true;
     PushPoses();
+    stepFollows_ = false;
     for (WorldListener* l : listeners_) {
         l->BeforeStep(dt);
     }
@@ -821,11 +831,41 @@ void WorldImpl::Resume() {
     quiet_ = false;
 }
 
+namespace {
+
+// Whether the collider's ancestors are still those recorded.
+bool SameAncestors(const ColliderState& st) {
+    const Transform* t = st.collider->transform()->parent();
+    for (const Transform* recorded : st.checkedChain) {
+        if (t != recorded) {
+            return false;
+        }
+        t = t->parent();
+    }
+    return t == nullptr;
+}
+
+void RecordAncestors(ColliderState& st, uint64_t ownersVersion) {
+    st.checkedChain.clear();
+    for (const Transform* t = st.collider->transform()->parent(); t; t = t->parent()) {
+        st.checkedChain.push_back(t);
+    }
+    st.checkedOwners = ownersVersion;
+}
+
+}  // namespace
+
 void WorldImpl::CheckHierarchy() {
     for (auto& st : colliders_) {
         if (st->controller || st->needsResolve || (st->onBodyObject && st->body)) {
             continue;
         }
+        // The owners above can only change with the ancestors or with a body
+        // or controller joining or leaving; both are cheap to check.
+        if (st->checkedOwners == ownersVersion_ && SameAncestors(*st)) {
+            continue;
+        }
+        RecordAncestors(*st, ownersVersion_);
         GameObject* go = st->collider->gameObject();
         Rigidbody* rb = go->GetComponentInParent<Rigidbody>();
         CharacterController* cc = rb ? nullptr : go->GetComponentInParent<CharacterController>();
@@ -866,6 +906,16 @@ void WorldImpl::CheckLayers() {
     }
 }
 
+void WorldImpl::RefreshAabb(btCollisionObject* o) {
+    // Right before a step Bullet boxes every awake object itself, after its
+    // swept contacts; those never meet triggers, so an awake trigger can wait
+    // for it.
+    const bool trigger = (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+    if (!(stepFollows_ && trigger && o->isActive())) {
+        world_->updateSingleAabb(o);
+    }
+}
+
 void WorldImpl::PushPoses() {
     for (auto& st : colliders_) {
         if (st->obj.inWorld &&
@@ -897,7 +947,7 @@ void WorldImpl::PushStandalonePose(ColliderState& st) {
         return;
     }
     st.object->setWorldTransform(ToBt(pos, rot));
-    world_->updateSingleAabb(st.object.get());
+    RefreshAabb(st.object.get());
     st.syncedPos = pos;
     st.syncedRot = rot;
 }
@@ -945,7 +995,7 @@ void WorldImpl::PushBodyPose(BodyState& bs) {
         b.setInterpolationWorldTransform(tr);
         b.activate(true);
     }
-    world_->updateSingleAabb(&b);
+    RefreshAabb(&b);
     bs.syncedPos = pos;
     bs.syncedRot = rot;
 }
@@ -968,7 +1018,7 @@ void WorldImpl::PushChildPoses(BodyState& bs) {
     }
     if (changed) {
         bs.compound->recalculateLocalAabb();
-        world_->updateSingleAabb(bs.body.get());
+        RefreshAabb(bs.body.get());
     }
 }
 
@@ -1004,7 +1054,39 @@ void WorldImpl::PrepareBodies(float dt) {
     }
 }
 
+namespace {
+
+// A parent's inverse pose, kept while the bodies under it are written (a
+// puppet's parts share one), as Transform::SetPosition and SetRotation would
+// work it out for each.
+struct ParentInverse {
+    const Transform* parent = nullptr;
+    Mat4 inverse{1};
+    Quat inverseRotation = math::Identity();
+
+    void Write(Transform& t, const Vec3& position, const Quat& rotation) {
+        const Transform* p = t.parent();
+        if (!p) {
+            t.SetPositionAndRotation(position, rotation);
+            return;
+        }
+        if (p != parent) {
+            parent = p;
+            inverse = p->worldToLocalMatrix();
+            inverseRotation = glm::inverse(p->rotation());
+        }
+        t.SetLocalPosition(Vec3(inverse * Vec4(position, 1)));
+        t.SetLocalRotation(glm::normalize(inverseRotation * rotation));
+        if (parent == &t || parent->IsChildOf(&t)) {
+            parent = nullptr;  // a body above the next ones moved
+        }
+    }
+};
+
+}  // namespace
+
 void WorldImpl::WriteBack() {
+    ParentInverse parents;
     for (auto& bs : bodies_) {
         if (!bs->obj.inWorld || !bs->obj.dynamic) {
             continue;
@@ -1027,7 +1109,7 @@ void WorldImpl::WriteBack() {
         }
         ClampSpin(b, bs->rb->maxAngularVelocity_);
         Transform* t = bs->rb->transform();
-        t->SetPositionAndRotation(ToRv(tr.getOrigin()), ToRv(tr.getRotation()));
+        parents.Write(*t, ToRv(tr.getOrigin()), ToRv(tr.getRotation()));
         bs->syncedPos = t->position();
         bs->syncedRot = t->rotation();
     }

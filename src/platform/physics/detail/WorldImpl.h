@@ -6,6 +6,7 @@
 
 #include "platform/physics/detail/ContactTracker.h"
 #include "platform/physics/detail/PhysicsObject.h"
+#include "platform/physics/detail/TriggerDispatcher.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -95,6 +96,9 @@ private:
     void CheckHierarchy();
     void CheckShapes();
     void PushPoses();
+    // The object's box for the broadphase, now unless it is an awake trigger
+    // and a step follows that boxes it anyway.
+    void RefreshAabb(btCollisionObject* o);
     void PushStandalonePose(ColliderState& st);
     void PushBodyPose(BodyState& bs);
     void PushChildPoses(BodyState& bs);
@@ -106,7 +110,7 @@ private:
     [[nodiscard]] ColliderState* StateOf(Collider& c) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<TriggerDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
@@ -123,9 +127,12 @@ private:
     float stepTime_ = 0.02f;
     uint32_t nextId_ = 1;
     uint32_t layerVersion_ = 0;
+    // Bumped whenever a body or a character controller joins or leaves.
+    uint64_t ownersVersion_ = 1;
     bool topologyDirty_ = true;
     bool shapesDirty_ = true;
     bool quiet_ = false;
+    bool stepFollows_ = false;  // while Step pushes the poses
     bool warnedStep_ = false;
 };
 

@@ -1,0 +1,158 @@
+#include "GameMatch.h"
+
+#include "BenchMap.h"
+#include "content/MapScene.h"
+#include "enemies/RaraveduIA.h"
+#include "match/PlayerRaravedu.h"
+#include "match/Raravedu.h"
+#include "menus/RaraveduMenu.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioService.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/input/Screen.h"
+#include "platform/navigation/ColliderGeometry.h"
+#include "platform/navigation/NavMeshService.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/BulletAccess.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/Scene.h"
+#include "platform/storage/MemoryPreferenceStore.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/time/FrameLoop.h"
+#include "platform/time/Time.h"
+#include "platform/ui/UiSystem.h"
+#include "progress/Balls.h"
+#include "progress/Maps.h"
+
+#include <vector>
+
+namespace rv::bench {
+namespace {
+
+constexpr float kFrame = 0.02f;
+constexpr float kEndlessEnergy = 1e9f;
+constexpr float kPlayerTurn = 0.6f;  // degrees a frame: one turn in 12 s
+
+}  // namespace
+
+struct GameMatch::Parts {
+    MemoryPreferenceStore store;
+    Scene scene;
+    FrameLoop loop{scene};
+    TickClock clock;
+    UiSystem ui;
+    NavMeshService nav;
+    PhysicsWorld physics;
+    RenderSystem render;
+    AudioService audio{OpenAudioDevice(AudioBackend::Null)};
+    MapDefinition map;
+    Raravedu* control = nullptr;
+    PlayerRaravedu* player = nullptr;
+    std::vector<RaraveduIA*> enemies;
+
+    ~Parts() {
+        scene.Clear();
+        scene.RemoveListener(&nav);
+        loop.RemoveService(&nav);
+        loop.RemoveService(&ui);
+        loop.RemoveService(&render);
+        loop.RemoveService(&audio);
+        SetPrefs(nullptr);
+    }
+};
+
+GameMatch::GameMatch() : p_(std::make_unique<Parts>()) {}
+
+GameMatch::~GameMatch() = default;
+
+bool GameMatch::Open(const std::string& file, int enemies, std::string& error) {
+    Parts& p = *p_;
+    Random::Seed(11);
+    Time::SetTimeScale(1);
+    SetPrefs(&p.store);
+    Screen::Set(540, 960);
+    if (!Balls::LoadShared(error) || !Maps::LoadShared(error)) {
+        return false;
+    }
+    if (!LoadBenchMap(file, p.map, error)) {
+        return false;
+    }
+    SetEnemyCount(p.map, enemies);
+    for (EnemyDef& e : p.map.enemies) {
+        e.energyMax = kEndlessEnergy;
+        e.energy = 0;
+    }
+    // The game's service order, with the clock's marks around the physics tick.
+    p.loop.AddService(&p.clock.start);
+    p.loop.AddService(&p.ui);
+    p.nav.SetGatherer(GatherStaticColliders);
+    p.loop.AddService(&p.nav);
+    p.scene.AddListener(&p.nav);
+    p.physics.Install(p.loop);
+    p.loop.AddService(&p.clock.end);
+    p.loop.AddService(&p.render);
+    p.loop.AddService(&p.audio);
+    const MapDefinition* map = &p.map;
+    p.scene.SetBuildList({{"Loader", [](Scene&) {}},
+                          {"Tutorial", [](Scene&) {}},
+                          {"Arena", [map](Scene& s) { BuildMapScene(s, *map); }}});
+    if (!p.scene.LoadSceneNow(2)) {
+        error = "the map scene did not build";
+        return false;
+    }
+    p.control = p.scene.FindObjectOfType<Raravedu>();
+    p.player = p.scene.FindObjectOfType<PlayerRaravedu>();
+    p.enemies = p.scene.FindObjectsOfType<RaraveduIA>();
+    RaraveduMenu* menu = p.scene.FindObjectOfType<RaraveduMenu>();
+    if (!p.control || !p.player || !menu) {
+        error = "the map scene has no match controller, player or menu";
+        return false;
+    }
+    p.loop.RunFrame(kFrame);  // every Start runs
+    menu->ButtonStart();
+    return true;
+}
+
+void GameMatch::BeforeFrame() {
+    Parts& p = *p_;
+    p.player->transform()->Rotate({0, kPlayerTurn, 0});
+    p.control->playerEnergy = p.control->playerEnergyMax;
+    for (const RaraveduIA* e : p.enemies) {
+        throwing_ += e->action == RaraveduIA::Action::shoting ? 1 : 0;
+        holding_ += e->hasBall ? 1 : 0;
+    }
+}
+
+void GameMatch::Frame(double& physicsMicros, double& frameMicros) {
+    BeforeFrame();
+    p_->clock.Frame(p_->loop, kFrame, physicsMicros, frameMicros);
+}
+
+void GameMatch::Frame() {
+    BeforeFrame();
+    p_->loop.RunFrame(kFrame);
+}
+
+int GameMatch::enemies() const {
+    return static_cast<int>(p_->enemies.size());
+}
+
+int GameMatch::enemiesDown() const {
+    int n = 0;
+    for (const RaraveduIA* e : p_->enemies) {
+        n += e->pelvis && e->pelvis->position().y < 0.6f ? 1 : 0;
+    }
+    return n;
+}
+
+}  // namespace rv::bench
+
+namespace rv::bench {
+
+WorldLoad GameMatch::load() const {
+    return WorldLoad::Of(detail::BulletWorld(p_->physics));
+}
+
+}  // namespace rv::bench

@@ -1,0 +1,59 @@
+// Splits a game frame into its physics tick and the rest, for benchmarks.
+// Add `start` to the loop before every other service and `end` right after
+// the physics world: the physics tick is from the moment this frame's input
+// is in place to the end of the physics world's step (every FixedUpdate, the
+// sequences waiting for the tick, the navigation crowd and carving, the
+// puppets' drives, the Bullet step and its callbacks). The frame tick is
+// everything else in the frame.
+#pragma once
+
+#include "platform/time/FrameLoop.h"
+
+#include <chrono>
+
+namespace rv::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double Micros(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+class TickClock {
+public:
+    class Start : public EngineService {
+    public:
+        explicit Start(TickClock& c) : c_(c) {}
+        void InputReady() override { c_.tickStart_ = Clock::now(); }
+
+    private:
+        TickClock& c_;
+    };
+    class End : public EngineService {
+    public:
+        explicit End(TickClock& c) : c_(c) {}
+        void PhysicsStep(float) override { c_.tickEnd_ = Clock::now(); }
+
+    private:
+        TickClock& c_;
+    };
+
+    Start start{*this};
+    End end{*this};
+
+    // Runs one frame; returns the physics tick and the frame tick in microseconds.
+    void Frame(FrameLoop& loop, float dt, double& physicsMicros, double& frameMicros) {
+        const auto t0 = Clock::now();
+        tickStart_ = tickEnd_ = t0;
+        loop.RunFrame(dt);
+        const auto t1 = Clock::now();
+        physicsMicros = Micros(tickEnd_ - tickStart_);
+        frameMicros = Micros(t1 - t0) - physicsMicros;
+    }
+
+private:
+    Clock::time_point tickStart_{};
+    Clock::time_point tickEnd_{};
+};
+
+}  // namespace rv::bench

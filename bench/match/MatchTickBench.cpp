@@ -1,0 +1,175 @@
+// The whole game in a 12-enemy arena (bench/maps/arena12.json, through the
+// game's map loader and scene builder) beside a raw Bullet and Detour tick of
+// the same scene.
+//
+// GameTicks: one frame at 50 frames a second, timed in two parts: the
+// physics tick (every FixedUpdate, sequences waiting for the tick, the crowd
+// and obstacle carving, the puppets' drives, the Bullet step and its
+// callbacks) and the frame tick (Update, LateUpdate, animators, the puppets'
+// bones, the renderer's visibility walk, interface, audio).
+// Counters: p50 and p99 of each in microseconds; throws and holds as shares
+// of enemy-ticks, so a run shows the enemies were busy.
+//
+// RawTick: one tick of the raw-library version of the same scene
+// (common/RawMatch.h). GameOverRaw: both in one run, a tick of each in turn,
+// so machine load hits both alike; reports the game's physics tick median
+// and p99 over the raw median.
+#include "../common/BenchMap.h"
+#include "../common/GameMatch.h"
+#include "../common/Percentile.h"
+#include "../common/RawMatch.h"
+#include "platform/core/Log.h"
+#include "progress/Balls.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace rv::bench {
+namespace {
+
+constexpr const char* kMap = "arena12.json";
+constexpr int kWarmUpFrames = 150;
+
+void GameTicks(benchmark::State& state) {
+    const LogLevel level = log::Level();
+    log::SetLevel(LogLevel::Warn);
+    GameMatch game;
+    std::string error;
+    if (!game.Open(kMap, static_cast<int>(state.range(0)), error)) {
+        state.SkipWithError(error.c_str());
+        log::SetLevel(level);
+        return;
+    }
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        game.Frame();
+    }
+    const long throwingBefore = game.throwingTicks();
+    const long holdingBefore = game.holdingTicks();
+    std::vector<double> physics, frame;
+    for (auto _ : state) {
+        double a = 0, b = 0;
+        game.Frame(a, b);
+        physics.push_back(a);
+        frame.push_back(b);
+    }
+    const double enemyTicks = static_cast<double>(physics.size()) * game.enemies();
+    state.counters["physics_p50_us"] = Percentile(physics, 0.5);
+    state.counters["physics_p99_us"] = Percentile(physics, 0.99);
+    state.counters["frame_p50_us"] = Percentile(frame, 0.5);
+    state.counters["frame_p99_us"] = Percentile(frame, 0.99);
+    if (enemyTicks > 0) {
+        state.counters["throwing_share"] =
+            static_cast<double>(game.throwingTicks() - throwingBefore) / enemyTicks;
+        state.counters["holding_share"] =
+            static_cast<double>(game.holdingTicks() - holdingBefore) / enemyTicks;
+    }
+    state.counters["down"] = game.enemiesDown();
+    log::SetLevel(level);
+}
+
+// The raw version's scene: the same map with the same spawns.
+bool RawMap(int enemies, MapDefinition& map, std::string& error) {
+    if (!Balls::LoadShared(error) || !LoadBenchMap(kMap, map, error)) {
+        return false;
+    }
+    SetEnemyCount(map, enemies);
+    return true;
+}
+
+void RawTick(benchmark::State& state) {
+    MapDefinition map;
+    std::string error;
+    if (!RawMap(static_cast<int>(state.range(0)), map, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    RawMatch raw(map);
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        raw.Tick();
+    }
+    const long throwingBefore = raw.throwingTicks();
+    const long holdingBefore = raw.holdingTicks();
+    std::vector<double> ticks;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        raw.Tick();
+        ticks.push_back(Micros(Clock::now() - t0));
+    }
+    const double enemyTicks = static_cast<double>(ticks.size()) * raw.enemies();
+    state.counters["p50_us"] = Percentile(ticks, 0.5);
+    state.counters["p99_us"] = Percentile(ticks, 0.99);
+    if (enemyTicks > 0) {
+        state.counters["throwing_share"] =
+            static_cast<double>(raw.throwingTicks() - throwingBefore) / enemyTicks;
+        state.counters["holding_share"] =
+            static_cast<double>(raw.holdingTicks() - holdingBefore) / enemyTicks;
+    }
+    state.counters["down"] = raw.enemiesDown();
+}
+
+void GameOverRaw(benchmark::State& state) {
+    const LogLevel level = log::Level();
+    log::SetLevel(LogLevel::Warn);
+    const int enemies = static_cast<int>(state.range(0));
+    MapDefinition map;
+    std::string error;
+    GameMatch game;
+    if (!RawMap(enemies, map, error) || !game.Open(kMap, enemies, error)) {
+        state.SkipWithError(error.c_str());
+        log::SetLevel(level);
+        return;
+    }
+    RawMatch raw(map);
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        raw.Tick();
+        game.Frame();
+    }
+    std::vector<double> rawTicks, physics, frame;
+    WorldLoad rawLoad, gameLoad;
+    const long rawThrows = raw.throwingTicks(), gameThrows = game.throwingTicks();
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        raw.Tick();
+        rawTicks.push_back(Micros(Clock::now() - t0));
+        double a = 0, b = 0;
+        game.Frame(a, b);
+        physics.push_back(a);
+        frame.push_back(b);
+        rawLoad.Add(raw.load());
+        gameLoad.Add(game.load());
+    }
+    // The library work of both, per tick: they should be alike.
+    const double n = std::max<double>(1, static_cast<double>(rawTicks.size()));
+    state.counters["raw_pairs"] = rawLoad.pairs / n;
+    state.counters["game_pairs"] = gameLoad.pairs / n;
+    state.counters["raw_touching"] = rawLoad.touching / n;
+    state.counters["game_touching"] = gameLoad.touching / n;
+    state.counters["raw_awake"] = rawLoad.awake / n;
+    state.counters["game_awake"] = gameLoad.awake / n;
+    state.counters["raw_throwing"] = static_cast<double>(raw.throwingTicks() - rawThrows) / n;
+    state.counters["game_throwing"] = static_cast<double>(game.throwingTicks() - gameThrows) / n;
+    const double rawMedian = Percentile(rawTicks, 0.5);
+    state.counters["raw_p50_us"] = rawMedian;
+    state.counters["raw_p99_us"] = Percentile(rawTicks, 0.99);
+    state.counters["physics_p50_us"] = Percentile(physics, 0.5);
+    state.counters["physics_p99_us"] = Percentile(physics, 0.99);
+    state.counters["frame_p50_us"] = Percentile(frame, 0.5);
+    state.counters["frame_p99_us"] = Percentile(frame, 0.99);
+    state.counters["median_ratio"] = Percentile(physics, 0.5) / rawMedian;
+    state.counters["p99_over_raw_median"] = Percentile(physics, 0.99) / rawMedian;
+    log::SetLevel(level);
+}
+
+void EnemyCounts(benchmark::internal::Benchmark* b) {
+    b->ArgName("enemies")->Arg(1)->Arg(6)->Arg(12)->Arg(24)->Arg(48);
+    b->Unit(benchmark::kMicrosecond)->Iterations(1000);
+}
+
+BENCHMARK(GameTicks)->Apply(EnemyCounts);
+BENCHMARK(RawTick)->Apply(EnemyCounts);
+BENCHMARK(GameOverRaw)->Apply(EnemyCounts)->Repetitions(3);
+
+}  // namespace
+}  // namespace rv::bench
