@@ -9,9 +9,9 @@ bin="$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
-seed=1  # won in about three minutes
+seed=3  # won in about four minutes
 if ldd "$bin" | grep -q libasan; then
-  seed=3  # knocked out in under a minute
+  seed=17  # knocked out in under a minute
 fi
 result=$("$bin" --headless --autoplay --scene 2 --seed "$seed" --until-end --max-seconds 600 \
   --data-dir "$dir/data" --log-level error | tail -n 1)
