@@ -30,7 +30,7 @@ constexpr float kGiveUpOnBall = 9;      // seconds chasing one ball before tryin
 constexpr float kThrowRange = 20;       // walk closer beyond this
 constexpr float kTooClose = 3.5f;       // back off nearer than this
 constexpr float kWindUp = 0.2f;         // a tap's throw leaves this long after it
-constexpr float kAvertDegrees = 30;     // an armed enemy kept this far off the heading
+constexpr float kAvertDegrees = 40;     // an armed enemy kept this far off the heading
 constexpr float kMemory = 6;            // seconds a target out of sight is still looked for
 constexpr uint32_t kSceneryMask = 1u << 0;
 const Vec3 kChest{0, 1.1f, 0};

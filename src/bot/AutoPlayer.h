@@ -42,11 +42,11 @@ class RaraveduMenu;
 struct AutoPlayerSkill {
     float reactionMin = 0.18f;  // from first sight to acting on it
     float reactionMax = 0.40f;
-    float aimSpreadDegrees = 1.0f;  // usual scatter of a throw
+    float aimSpreadDegrees = 0.9f;  // usual scatter of a throw
     float sloppyChance = 0.1f;      // a hurried throw...
     float sloppySpreadDegrees = 5.0f;
-    float headChance = 0.5f;       // aims at the head rather than the chest
-    float dodgeChance = 0.7f;      // notices an incoming throw in time
+    float headChance = 0.7f;       // aims at the head rather than the chest
+    float dodgeChance = 0.8f;      // notices an incoming throw in time
     float reviveChance = 0.8f;     // takes a revive when one is offered
     float screenDelayMin = 0.35f;  // from a button showing to pressing it
     float screenDelayMax = 1.1f;

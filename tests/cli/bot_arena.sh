@@ -9,9 +9,9 @@ bin="$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
-seed=3  # won in about four minutes
+seed=5  # won in about two and a half minutes
 if ldd "$bin" | grep -q libasan; then
-  seed=17  # knocked out in under a minute
+  seed=15  # knocked out in under a minute
 fi
 result=$("$bin" --headless --autoplay --scene 2 --seed "$seed" --until-end --max-seconds 600 \
   --data-dir "$dir/data" --log-level error | tail -n 1)
