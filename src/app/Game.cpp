@@ -1,5 +1,8 @@
 #include "app/Game.h"
 
+#include "app/HeadlessRun.h"
+#include "bot/AutoPlayer.h"
+#include "bot/BotRandom.h"
 #include "content/BuildList.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioService.h"
@@ -26,12 +29,22 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 namespace rv {
 
 Game::Game(RunOptions options) : options_(std::move(options)), loop_(scene_) {}
+
+Game::TemporaryFolder::~TemporaryFolder() {
+    if (!path.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+}
 
 Game::~Game() {
     // The scene's components may still talk to the services while they go.
@@ -53,6 +66,18 @@ bool Game::Init(std::string& error) {
             return false;
         }
         log::SetLevel(level);
+    }
+    if (options_.campaign > 0 && options_.dataDir.empty()) {
+        // A campaign plays from a fresh install unless told where to keep it.
+        std::error_code ec;
+        std::string pattern =
+            (std::filesystem::temp_directory_path(ec) / "raravedu-campaign-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            error = "cannot make a temporary data folder from '" + pattern + "'";
+            return false;
+        }
+        temporaryData_.path = pattern;
+        options_.dataDir = pattern;
     }
     if (!options_.dataDir.empty()) {
         DataFolder::Set(options_.dataDir);
@@ -120,6 +145,10 @@ bool Game::Init(std::string& error) {
         return false;
     }
     scene_.SetBuildList(std::move(scenes));
+    if (options_.autoplay) {
+        bot_ = std::make_unique<AutoPlayer>(BotRandom::SeedFromGame());
+        bot_->Install(loop_, scene_);
+    }
     const int first = options_.scene >= 0 ? options_.scene : 0;
     if (first >= scene_.SceneCountInBuildSettings()) {
         error = "no scene with build index " + std::to_string(first) + " (the build has " +
@@ -206,6 +235,12 @@ int Game::RunScreenshot() {
 }
 
 int Game::RunHeadless() {
+    if (options_.campaign > 0) {
+        return HeadlessRun(*this, bot_.get()).Campaign();
+    }
+    if (options_.untilEnd) {
+        return HeadlessRun(*this, bot_.get()).UntilEnd();
+    }
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < options_.frames; ++i) {
         loop_.RunFrame(options_.frameTime);

@@ -17,6 +17,7 @@ namespace rv {
 
 class PreferenceStore;
 class Application;
+class AutoPlayer;
 class AudioService;
 class NavMeshService;
 class PhysicsWorld;
@@ -37,7 +38,8 @@ public:
     [[nodiscard]] bool Init(std::string& error);
 
     // Runs the frame loop without window, GPU or audio device at a fixed frame
-    // time, then prints one line of JSON. Returns the exit status.
+    // time: a number of frames, one match to its end, or a campaign of
+    // matches; prints JSON lines, the summary last. Returns the exit status.
     int RunHeadless();
     // Runs in the window until it is closed. Returns the exit status.
     int RunWindowed();
@@ -47,6 +49,8 @@ public:
     [[nodiscard]] Scene& scene() { return scene_; }
     [[nodiscard]] FrameLoop& loop() { return loop_; }
     [[nodiscard]] const RunOptions& options() const { return options_; }
+    // The built-in player, when the run has one.
+    [[nodiscard]] AutoPlayer* bot() { return bot_.get(); }
 
     // Hash of every object's name and world pose: equal for equal runs.
     [[nodiscard]] uint64_t StateHash() const;
@@ -55,6 +59,12 @@ private:
     [[nodiscard]] bool OpenWindow(std::string& error);
     void OnPause(bool paused);
 
+    // Removed last, after everything that writes into it has closed.
+    struct TemporaryFolder {
+        std::string path;
+        ~TemporaryFolder();
+    };
+    TemporaryFolder temporaryData_;
     RunOptions options_;
     Scene scene_;
     FrameLoop loop_;
@@ -68,6 +78,7 @@ private:
     std::unique_ptr<AudioService> audio_;
     std::unique_ptr<PublisherSdk> publisher_;
     std::vector<EngineService*> services_;
+    std::unique_ptr<AutoPlayer> bot_;
     float volumeBeforePause_ = 1;
 };
 

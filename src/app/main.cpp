@@ -24,6 +24,16 @@ int main(int argc, char** argv) {
                      rv::Usage().c_str());
         return 2;
     }
+    if ((options.untilEnd || options.campaign > 0) && !options.headless) {
+        std::fprintf(stderr, "raravedu: --until-end and --campaign are headless runs\n%s",
+                     rv::Usage().c_str());
+        return 2;
+    }
+    if (options.campaign > 0 && !options.autoplay) {
+        std::fprintf(stderr, "raravedu: --campaign needs --autoplay: the bot plays it\n%s",
+                     rv::Usage().c_str());
+        return 2;
+    }
     if (!options.screenshot.empty() && !options.framesGiven) {
         options.frames = 60;
     }

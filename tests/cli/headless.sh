@@ -21,7 +21,7 @@ assert abs(a["simSeconds"] - 10.0) < 1e-3, a
 assert a["stateHash"] == b["stateHash"], (a, b)
 PY
 
-for bad in "--bogus" "--frames -3" "--seed x" "--scene" "--frame-time 0"; do
+for bad in "--bogus" "--frames -3" "--seed x" "--scene" "--frame-time 0" "--campaign 2"; do
   set +e
   # shellcheck disable=SC2086
   "$bin" --headless $bad >/dev/null 2>"$dir/err"

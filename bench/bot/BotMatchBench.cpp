@@ -1,0 +1,244 @@
+// Whole headless matches with the built-in bot playing, on the services a
+// headless run has (interface, navigation, physics, the null renderer and
+// audio, a memory store):
+//   BotMatch/<map>   frames per wall second of a bot match (1/60 s frames);
+//                    a match that ends is loaded again. The first arena
+//                    always; a 12-enemy arena from bench/maps/arena12.json
+//                    when that fixture is in the tree, and any map file
+//                    named by RARAVEDU_BENCH_MAP.
+//   SceneLoad/<map>  one map scene made from its file: reading and parsing
+//                    it, assembling the scene and baking its navigation.
+//   BotCampaign      four maps along the road from the tutorial; counters
+//                    are the process's resident memory after them and its
+//                    peak (VmHWM: run it on its own for a clean figure,
+//                    --benchmark_filter=BotCampaign).
+#include "app/MatchRecorder.h"
+#include "app/ProcessMemory.h"
+#include "bot/AutoPlayer.h"
+#include "content/MapFile.h"
+#include "content/MapScene.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioService.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/input/Input.h"
+#include "platform/input/Screen.h"
+#include "platform/navigation/ColliderGeometry.h"
+#include "platform/navigation/NavMeshService.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/resources/Assets.h"
+#include "platform/scene/Scene.h"
+#include "platform/storage/MemoryPreferenceStore.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/time/FrameLoop.h"
+#include "platform/ui/UiSystem.h"
+#include "progress/Balls.h"
+#include "progress/GameManager.h"
+#include "progress/Maps.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace rv {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+bool ReadMap(const std::string& path, MapDefinition& out, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return MapFile::Parse(path, text.str(), out, error);
+}
+
+std::string ShippedMap(const char* relative) {
+    return Assets::Path(relative).string();
+}
+
+// The services of a headless run around a build list of the loader (empty
+// here), the tutorial and one more map, which the benchmarks choose.
+struct HeadlessWorld {
+    MemoryPreferenceStore store;
+    Scene scene;
+    FrameLoop loop{scene};
+    UiSystem ui;
+    NavMeshService nav;
+    PhysicsWorld physics;
+    RenderSystem render{nullptr};
+    AudioService audio{OpenAudioDevice(AudioBackend::Null)};
+    std::unique_ptr<AutoPlayer> bot;
+    MapDefinition tutorial;
+    MapDefinition map;
+    std::string error;
+
+    bool Open(const std::string& mapPath, bool withBot, uint64_t seed = 3) {
+        log::SetLevel(LogLevel::Error);
+        Random::Seed(seed);
+        Input::Reset();
+        Screen::Set(540, 960);
+        SetPrefs(&store);
+        GameManager::ResetForTests();
+        if (!Balls::LoadShared(error) || !Maps::LoadShared(error) ||
+            !ReadMap(ShippedMap("maps/tutorial.json"), tutorial, error) ||
+            !ReadMap(mapPath, map, error)) {
+            return false;
+        }
+        nav.SetGatherer(GatherStaticColliders);
+        loop.AddService(&ui);
+        loop.AddService(&nav);
+        scene.AddListener(&nav);
+        physics.Install(loop);
+        loop.AddService(&render);
+        render.SetUiDrawList(&ui.DrawList());
+        loop.AddService(&audio);
+        scene.SetBuildList({{"Loader", [](Scene&) {}},
+                            {"Tutorial", [this](Scene& s) { BuildMapScene(s, tutorial); }},
+                            {"Map", [this](Scene& s) { BuildMapScene(s, map); }}});
+        if (withBot) {
+            bot = std::make_unique<AutoPlayer>(seed);
+            bot->Install(loop, scene);
+        }
+        return true;
+    }
+    ~HeadlessWorld() {
+        bot.reset();
+        scene.Clear();
+        loop.RemoveService(&audio);
+        loop.RemoveService(&render);
+        loop.RemoveService(&nav);
+        loop.RemoveService(&ui);
+        scene.RemoveListener(&nav);
+        SetPrefs(nullptr);
+        Physics::ResetLayerCollisions();
+    }
+};
+
+void BotMatch(benchmark::State& state, const std::string& mapPath) {
+    HeadlessWorld world;
+    if (!world.Open(mapPath, true) || !world.scene.LoadSceneNow(2)) {
+        state.SkipWithError(world.error.empty() ? "the map did not load" : world.error.c_str());
+        return;
+    }
+    MatchRecorder recorder;
+    int64_t frames = 0;
+    int matches = 0;
+    for (auto _ : state) {
+        world.loop.RunFrame(kFrame);
+        recorder.Observe(world.scene);
+        ++frames;
+        const MatchRecord& r = recorder.current();
+        if (r.over || r.result == "dead" || world.scene.ActiveBuildIndex() != 2) {
+            ++matches;
+            state.PauseTiming();
+            world.scene.LoadSceneNow(2);  // the same map again
+            state.ResumeTiming();
+        }
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["matchesEnded"] = matches;
+    state.counters["throws"] = world.bot->throwsTapped();
+}
+
+void SceneLoad(benchmark::State& state, const std::string& mapPath) {
+    HeadlessWorld world;
+    if (!world.Open(mapPath, false)) {
+        state.SkipWithError(world.error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        std::string error;
+        // What a scene load costs: the file, the scene, the navigation bake
+        // (the navigation service bakes when the scene has loaded).
+        if (!ReadMap(mapPath, world.map, error) || !world.scene.LoadSceneNow(2) ||
+            !world.nav.hasMesh()) {
+            state.SkipWithError(error.empty() ? "no scene or no navigation" : error.c_str());
+            return;
+        }
+    }
+    state.counters["objects"] = static_cast<double>(world.scene.ObjectCount());
+    state.counters["navPolys"] = world.nav.polygonCount();
+}
+
+void BotCampaign(benchmark::State& state) {
+    constexpr int kMaps = 4;
+    for (auto _ : state) {
+        HeadlessWorld world;
+        if (!world.Open(ShippedMap("maps/arena1.json"), true) || !world.scene.LoadSceneNow(1)) {
+            state.SkipWithError(world.error.c_str());
+            return;
+        }
+        MatchRecorder recorder;
+        int left = 0;
+        // Six minutes of play a map at most; the bot restarts longer ones.
+        for (int frame = 0; left < kMaps && frame < kMaps * 400 * 60; ++frame) {
+            world.loop.RunFrame(kFrame);
+            recorder.Observe(world.scene);
+            left += static_cast<int>(recorder.TakeLeft().size());
+            if (recorder.current().simSeconds > 360 && !recorder.current().over) {
+                recorder.MarkTimeout();
+                world.bot->RequestRestart();
+            }
+        }
+        const int64_t rss = ProcessMemory::ResidentKb();
+        state.counters["maps"] = left;
+        state.counters["rssKb"] = static_cast<double>(rss);
+        // The kernel updates the peak lazily; it is never below the present.
+        state.counters["peakRssKb"] =
+            static_cast<double>(std::max(rss, ProcessMemory::PeakResidentKb()));
+    }
+}
+
+// The maps to run: the build's, the 12-enemy fixture when present, and one
+// named by RARAVEDU_BENCH_MAP.
+std::vector<std::pair<std::string, std::string>> MatchMaps() {
+    std::vector<std::pair<std::string, std::string>> maps = {
+        {"arena1", ShippedMap("maps/arena1.json")}};
+    const std::filesystem::path fixture =
+        std::filesystem::path(RARAVEDU_SOURCE_DIR) / "bench/maps/arena12.json";
+    if (std::filesystem::exists(fixture)) {
+        maps.emplace_back("arena12", fixture.string());
+    }
+    if (const char* extra = std::getenv("RARAVEDU_BENCH_MAP"); extra && *extra) {
+        maps.emplace_back(std::filesystem::path(extra).stem().string(), extra);
+    }
+    return maps;
+}
+
+const bool kRegistered = [] {
+    for (const auto& [name, path] : MatchMaps()) {
+        benchmark::RegisterBenchmark(("BotMatch/" + name).c_str(), BotMatch, path)
+            ->Unit(benchmark::kMicrosecond)
+            ->MinTime(5)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
+    }
+    for (const char* map : {"maps/tutorial.json", "maps/arena1.json"}) {
+        const std::string name = std::filesystem::path(map).stem().string();
+        benchmark::RegisterBenchmark(("SceneLoad/" + name).c_str(), SceneLoad, ShippedMap(map))
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+    }
+    benchmark::RegisterBenchmark("BotCampaign", BotCampaign)
+        ->Unit(benchmark::kSecond)
+        ->Iterations(1);
+    return true;
+}();
+
+}  // namespace
+}  // namespace rv

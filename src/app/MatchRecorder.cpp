@@ -1,0 +1,111 @@
+#include "app/MatchRecorder.h"
+
+#include "match/Raravedu.h"
+#include "menus/RaraveduMenu.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Time.h"
+#include "progress/GameManager.h"
+
+namespace rv {
+namespace {
+
+bool Shown(const Ref<GameObject>& o) {
+    return o && o->activeInHierarchy();
+}
+
+// The finished count has paid out: the bonus offer or a way on is showing.
+bool Awarded(const RaraveduMenu& menu) {
+    return Shown(menu.menubonus) || Shown(menu.buttonNext) || Shown(menu.buttonNoBonus) ||
+           Shown(menu.menuGift);
+}
+
+}  // namespace
+
+void MatchRecorder::Observe(Scene& scene) {
+    if (current_.scene >= 0 && !control_) {
+        // The match's scene is gone: the map was left.
+        if (!current_.over) {
+            current_.result = timedOut_ ? "timeout" : current_.result;
+        }
+        left_.push_back(current_);
+        current_ = MatchRecord{};
+        timedOut_ = false;
+    }
+    if (!control_) {
+        if (Raravedu* c = scene.FindObjectOfType<Raravedu>()) {
+            Begin(*c);
+        }
+    }
+    if (Raravedu* c = control_.Get()) {
+        Snapshot(*c);
+    }
+}
+
+void MatchRecorder::Begin(Raravedu& control) {
+    control_ = &control;
+    menu_ = control.menu;
+    current_ = MatchRecord{};
+    current_.scene = control.gameObject()->scene()->ActiveBuildIndex();
+    current_.startFrame = Time::FrameCount();
+    current_.startSeconds = Time::Now();
+    coinsBefore_ = GameManager::coins;
+    timedOut_ = false;
+    ++started_;
+}
+
+void MatchRecorder::Snapshot(Raravedu& c) {
+    MatchRecord& r = current_;
+    r.frames = Time::FrameCount() - r.startFrame;
+    r.simSeconds = Time::Now() - r.startSeconds;
+    r.coins = GameManager::coins;
+    r.coinsEarned = GameManager::coins - coinsBefore_;
+    if (r.over) {
+        return;  // the end is recorded as it was when it came
+    }
+    r.totalShoots = c.totalShoots;
+    r.deadEnemies = c.deadEnemies;
+    r.totalEnemies = c.totalEnemies;
+    r.headShots = c.totalHeadShots;
+    r.ballsOut = c.ballsOut;
+    r.totalBalls = c.totalBalls;
+    r.ballsAvailable = c.ballsAvailable;
+    r.secondsUsed = c.secondsUsed;
+    r.minutesPlay = c.minutesPlay;
+    r.secondsPlay = c.secondsPlay;
+    r.tutorial = c.tutorial;
+    switch (c.mode) {
+        case Raravedu::Mode::finished:
+            r.result = "finished";
+            if (menu_ && Awarded(*menu_)) {
+                r.score = menu_->score();
+                r.over = true;
+            }
+            break;
+        case Raravedu::Mode::lose:
+            r.result = "lose";
+            r.over = true;
+            break;
+        case Raravedu::Mode::dead:
+            r.result = "dead";
+            break;  // a revive may still bring the match back
+        default:
+            r.result = timedOut_ ? "timeout" : "play";
+            break;
+    }
+}
+
+void MatchRecorder::MarkTimeout() {
+    timedOut_ = true;
+    if (!current_.over) {
+        current_.result = "timeout";
+    }
+}
+
+std::vector<MatchRecord> MatchRecorder::TakeLeft() {
+    std::vector<MatchRecord> out;
+    out.swap(left_);
+    return out;
+}
+
+}  // namespace rv

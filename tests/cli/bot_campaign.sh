@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Three maps along the road a player takes from the loader of a fresh
+# install, then the saved progress: the coins are the sum of what the maps
+# paid, every won map carries its star code and opened the next one, and
+# the last map played is the one the road went on to. A map that runs past
+# 25 s of play is given up through the pause panel's restart, which keeps
+# the run short and takes that road too.
+set -euo pipefail
+bin="$1"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+
+"$bin" --headless --autoplay --campaign 3 --seed 2 --max-seconds 25 \
+  --data-dir "$dir/data" --log-level error >"$dir/out"
+python3 - "$dir/out" "$dir/data/prefs.db" <<'PY'
+import json, sqlite3, sys
+lines = [json.loads(l) for l in open(sys.argv[1]) if l.startswith("{")]
+maps, total = lines[:-1], lines[-1]
+assert len(maps) == 3 and total["campaign"] == 3, lines
+assert maps[0]["scene"] == 1, maps[0]  # a fresh install opens the tutorial
+for m in maps:
+    assert m["result"] in ("finished", "lose", "dead", "timeout"), m
+    assert m["rssKb"] > 0, m
+for prev, nxt in zip(maps, maps[1:]):
+    # A won map goes on to the next scene (2 wraps to the tutorial); any other
+    # result plays the same map again.
+    want = (prev["scene"] % 2) + 1 if prev["result"] == "finished" else prev["scene"]
+    assert nxt["scene"] == want, (prev, nxt)
+assert total["coins"] == sum(m["coinsEarned"] for m in maps), (total, maps)
+assert total["finished"] == sum(m["result"] == "finished" for m in maps), total
+
+def stars(score):
+    return 9 if score >= 1000 else 7 if score >= 900 else 5
+
+codes = [1, 0]  # the tutorial open, the first arena locked
+opened = 1
+for m in maps:
+    if m["result"] == "finished":
+        i = m["scene"] - 1
+        codes[i] = max(codes[i], stars(m["score"]))
+        opened = max(opened, m["scene"] + 1)
+store = dict(sqlite3.connect(sys.argv[2]).execute("select key, value from prefs"))
+assert store["Coins"] == total["coins"], (store, total)
+saved = store["MAPS"]
+assert [int(c) for c in saved[:2]] == [codes[0], max(codes[1], 1 if opened >= 2 else 0)], (saved, codes)
+if opened >= 3:
+    assert saved[2] == "1", saved  # the map after the first arena was opened
+assert store["LastMap"] == total["nextScene"], (store, total)
+PY
+echo "bot_campaign: ok"
