@@ -10,7 +10,8 @@ bin="$1"
 maps="${SOAK_MAPS:-200}"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}:detect_leaks=1"
+# A small quarantine, as scripts/soak explains; leak detection always.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16:allocator_release_to_os_interval_ms=1000}:detect_leaks=1"
 
 set +e
 "$bin" --headless --autoplay --campaign "$maps" --seed "${SOAK_SEED:-1}" --max-seconds 300 \
