@@ -4,16 +4,18 @@
 
 namespace rv {
 
-bool NavMesh::SamplePosition(const Vec3& point, NavMeshHit& hit, float maxDistance) {
+bool NavMesh::SamplePosition(const Vec3& point, NavMeshHit& hit, float maxDistance,
+                             NavMeshAreas areas) {
     hit = NavMeshHit{};
     const NavMeshService* s = NavMeshService::Current();
-    return s && s->SamplePosition(point, hit, maxDistance);
+    return s && s->SamplePosition(point, hit, maxDistance, areas);
 }
 
-bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath& path) {
+bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath& path,
+                            NavMeshAreas areas) {
     path.ClearCorners();
     const NavMeshService* s = NavMeshService::Current();
-    return s && s->CalculatePath(from, to, path);
+    return s && s->CalculatePath(from, to, path, areas);
 }
 
 bool NavMesh::Raycast(const Vec3& from, const Vec3& to, NavMeshHit& hit) {

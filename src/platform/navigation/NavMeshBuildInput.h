@@ -2,6 +2,8 @@
 // A triangle (a, b, c) faces along cross(b - a, c - a): a walkable triangle
 // only becomes floor where it faces up and is no steeper than the agent's
 // maximum slope. Not-walkable triangles still block (walls, crates).
+// Restricted triangles give floor too, but agents and plain queries keep off
+// it; only queries asked for NavMeshAreas::All use it.
 //
 // Triangles are surfaces: a closed triangle mesh taller than the agent is
 // hollow to the builder, and the floor inside it stays walkable. Boxes added
@@ -15,7 +17,7 @@
 
 namespace rv {
 
-enum class NavMeshArea : uint8_t { NotWalkable = 0, Walkable = 1 };
+enum class NavMeshArea : uint8_t { NotWalkable = 0, Walkable = 1, Restricted = 2 };
 
 struct NavMeshBuildInput {
     std::vector<Vec3> vertices;

@@ -14,6 +14,10 @@ enum class NavMeshPathStatus : int {
     PathInvalid = 2,   // no path: no mesh, or start or end off the mesh
 };
 
+// The floor a query may use: walkable floor only (what agents use), or
+// restricted floor too.
+enum class NavMeshAreas { Walkable, All };
+
 // A path computed by NavMesh::CalculatePath or NavMeshAgent::CalculatePath.
 struct NavMeshPath {
     NavMeshPathStatus status = NavMeshPathStatus::PathInvalid;

@@ -191,12 +191,14 @@ void NavMeshService::SceneLoaded(Scene& scene) {
     Build(scene);
 }
 
-bool NavMeshService::SamplePosition(const Vec3& point, NavMeshHit& hit, float maxDistance) const {
+bool NavMeshService::SamplePosition(const Vec3& point, NavMeshHit& hit, float maxDistance,
+                                    NavMeshAreas areas) const {
     hit = NavMeshHit{};
-    return data_ && detail::SamplePosition(*data_, point, hit, maxDistance);
+    return data_ && detail::SamplePosition(*data_, point, hit, maxDistance, areas);
 }
 
-bool NavMeshService::CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath& path) const {
+bool NavMeshService::CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath& path,
+                                   NavMeshAreas areas) const {
     path.ClearCorners();
     if (!math::IsFinite(from) || !math::IsFinite(to)) {
         if (!loggedBadQuery_) {
@@ -205,7 +207,7 @@ bool NavMeshService::CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath
         }
         return false;
     }
-    return data_ && detail::CalculatePath(*data_, from, to, path);
+    return data_ && detail::CalculatePath(*data_, from, to, path, areas);
 }
 
 bool NavMeshService::Raycast(const Vec3& from, const Vec3& to, NavMeshHit& hit) const {

@@ -75,9 +75,11 @@ public:
     [[nodiscard]] int polygonCount() const;
 
     // Nearest mesh point within maxDistance of `point`.
-    bool SamplePosition(const Vec3& point, NavMeshHit& hit, float maxDistance) const;
+    bool SamplePosition(const Vec3& point, NavMeshHit& hit, float maxDistance,
+                        NavMeshAreas areas = NavMeshAreas::Walkable) const;
     // True for a complete or partial path; `path.status` tells which.
-    bool CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath& path) const;
+    bool CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath& path,
+                       NavMeshAreas areas = NavMeshAreas::Walkable) const;
     // Walks a ray along the mesh surface; true when an edge stops it before
     // `to` (or it cannot start: no mesh near `from`).
     bool Raycast(const Vec3& from, const Vec3& to, NavMeshHit& hit) const;

@@ -6,7 +6,9 @@ namespace rv {
 
 void NavMeshSource::AppendTo(NavMeshBuildInput& input) const {
     const Mat4& m = transform()->localToWorldMatrix();
-    const NavMeshArea area = walkable ? NavMeshArea::Walkable : NavMeshArea::NotWalkable;
+    const NavMeshArea area = !walkable    ? NavMeshArea::NotWalkable
+                             : restricted ? NavMeshArea::Restricted
+                                          : NavMeshArea::Walkable;
     if (shape == NavMeshSourceShape::Box) {
         input.AddBox(m, center, size, area);
     } else {

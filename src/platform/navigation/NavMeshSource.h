@@ -25,6 +25,8 @@ public:
     std::vector<int> indices;
     // Walkable sources give floor where they face up; others only block.
     bool walkable = true;
+    // Walkable floor that agents keep off (NavMeshArea::Restricted).
+    bool restricted = false;
 
     // Appends this source's triangles in world space.
     void AppendTo(NavMeshBuildInput& input) const;

@@ -252,5 +252,58 @@ TEST_F(NavMeshPathStatusTest, RaycastStopsAtWalls) {
     EXPECT_LT(hit.normal.z, -0.9f);
 }
 
+// A sunken pool (floor at y = -1, x from 0 to 6) of restricted floor, left by
+// restricted steps on its west side, |z| < 1, onto the walkable court.
+class NavMeshRestrictedAreaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w.Box("court_west", Vec3(-5, -0.5f, 0), Vec3(10, 1, 20), true);
+        w.Box("court_east", Vec3(8, -0.5f, 0), Vec3(4, 1, 20), true);
+        Restricted(w.Box("pool", Vec3(3, -1.5f, 0), Vec3(6, 1, 20), true));
+        for (int k = 1; k <= 3; ++k) {
+            const float top = -1 + 0.25f * static_cast<float>(k);
+            const float depth = 0.35f * static_cast<float>(4 - k);
+            Restricted(
+                w.Box("step", Vec3(depth / 2, (top - 1) / 2, 0), Vec3(depth, top + 1, 2), true));
+        }
+        ASSERT_TRUE(w.Build());
+    }
+    static void Restricted(GameObject* o) { o->GetComponent<NavMeshSource>()->restricted = true; }
+    NavWorld w;
+};
+
+TEST_F(NavMeshRestrictedAreaTest, OnlyAllAreaQueriesFindRestrictedFloor) {
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::SamplePosition(Vec3(3, -1, 5), hit, 0.5f));
+    ASSERT_TRUE(NavMesh::SamplePosition(Vec3(3, -1, 5), hit, 0.5f, NavMeshAreas::All));
+    EXPECT_NEAR(hit.position.y, -1, 0.2f);
+    // Walkable floor is found either way.
+    EXPECT_TRUE(NavMesh::SamplePosition(Vec3(-5, 0, 5), hit, 0.5f));
+    EXPECT_TRUE(NavMesh::SamplePosition(Vec3(-5, 0, 5), hit, 0.5f, NavMeshAreas::All));
+}
+
+TEST_F(NavMeshRestrictedAreaTest, AllAreaPathsClimbOutByTheSteps) {
+    NavMeshPath path;
+    EXPECT_FALSE(NavMesh::CalculatePath(Vec3(3, -1, 6), Vec3(-5, 0, 6), path));
+    ASSERT_TRUE(NavMesh::CalculatePath(Vec3(3, -1, 6), Vec3(-5, 0, 6), path, NavMeshAreas::All));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    bool bySteps = false;
+    for (const Vec3& c : path.corners) {
+        bySteps = bySteps || (std::fabs(c.z) < 1.2f && c.x > -0.5f && c.x < 1.5f);
+    }
+    EXPECT_TRUE(bySteps);
+}
+
+TEST_F(NavMeshRestrictedAreaTest, AgentsDoNotPlanIntoRestrictedFloor) {
+    NavMeshAgent* agent = w.Agent("walker", Vec3(-5, 0, 6));
+    w.Tick();
+    NavMeshPath path;
+    ASSERT_TRUE(agent->CalculatePath(Vec3(-2, 0, 0), path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    EXPECT_FALSE(agent->CalculatePath(Vec3(3, -1, 0), path));
+    EXPECT_FALSE(agent->SetDestination(Vec3(3, -1, 0)));
+    EXPECT_TRUE(NavMesh::CalculatePath(Vec3(-5, 0, 6), Vec3(3, -1, 0), path, NavMeshAreas::All));
+}
+
 }  // namespace
 }  // namespace rv

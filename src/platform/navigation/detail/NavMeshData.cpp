@@ -46,14 +46,17 @@ struct CopyCompressor final : dtTileCacheCompressor {
     }
 };
 
-// Every polygon the tile cache produces is floor; carved cells never become polygons.
+// Every polygon the tile cache produces is floor, walkable or restricted;
+// carved cells never become polygons.
 struct WalkFlagProcess final : dtTileCacheMeshProcess {
     void process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
                  unsigned short* polyFlags) override {
         for (int i = 0; i < params->polyCount; ++i) {
-            const bool walkable = polyAreas[i] == DT_TILECACHE_WALKABLE_AREA;
+            const unsigned char area = polyAreas[i];
             polyAreas[i] = 0;
-            polyFlags[i] = walkable ? kWalkFlag : 0;
+            polyFlags[i] = area == DT_TILECACHE_WALKABLE_AREA ? kWalkFlag
+                           : area == kRestrictedRcArea        ? kRestrictedFlag
+                                                              : 0;
         }
     }
 };
@@ -111,6 +114,18 @@ int Log2(int pow2) {
 }
 
 // Copies the usable triangles: finite corners, indices in range.
+unsigned char RecastArea(NavMeshArea area) {
+    switch (area) {
+        case NavMeshArea::Walkable:
+            return RC_WALKABLE_AREA;
+        case NavMeshArea::Restricted:
+            return kRestrictedRcArea;
+        case NavMeshArea::NotWalkable:
+            break;
+    }
+    return RC_NULL_AREA;
+}
+
 Geometry PrepareGeometry(const NavMeshBuildInput& input, const NavMeshSettings& s) {
     Geometry g;
     const int vertexCount = static_cast<int>(input.vertices.size());
@@ -144,9 +159,7 @@ Geometry PrepareGeometry(const NavMeshBuildInput& input, const NavMeshSettings& 
             first = false;
             g.tris.push_back(idx[k]);
         }
-        g.areas.push_back(input.areas[static_cast<size_t>(t)] == NavMeshArea::Walkable
-                              ? RC_WALKABLE_AREA
-                              : RC_NULL_AREA);
+        g.areas.push_back(RecastArea(input.areas[static_cast<size_t>(t)]));
     }
     if (dropped > 0) {
         LogWarning("navigation: ", dropped,
@@ -616,6 +629,8 @@ std::unique_ptr<NavMeshData> BuildNavMeshData(const NavMeshBuildInput& input,
     }
     data->filter.setIncludeFlags(kWalkFlag);
     data->filter.setExcludeFlags(0);
+    data->allAreasFilter.setIncludeFlags(kWalkFlag | kRestrictedFlag);
+    data->allAreasFilter.setExcludeFlags(0);
     data->polygonCount = CountPolygons(*data->navMesh);
     if (data->polygonCount == 0) {
         error = "no walkable floor (the mesh has no polygons)";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/navigation/NavMeshBuildInput.h"
+#include "platform/navigation/NavMeshPath.h"
 #include "platform/navigation/NavMeshSettings.h"
 
 #include <DetourNavMesh.h>
@@ -17,8 +18,12 @@ class dtCrowd;
 
 namespace rv::detail {
 
-// Poly flag every walkable polygon carries; queries include only it.
+// Poly flags: walkable polygons carry kWalkFlag, which agents and plain
+// queries include; restricted ones carry only kRestrictedFlag.
 inline constexpr unsigned short kWalkFlag = 1;
+inline constexpr unsigned short kRestrictedFlag = 2;
+// Recast area of restricted floor (walkable floor is RC_WALKABLE_AREA).
+inline constexpr unsigned char kRestrictedRcArea = 2;
 
 struct NavMeshDeleter {
     void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
@@ -40,7 +45,11 @@ struct NavMeshData {
     std::unique_ptr<dtNavMesh, NavMeshDeleter> navMesh;
     std::unique_ptr<dtTileCache, NavMeshDeleter> tileCache;
     std::unique_ptr<dtNavMeshQuery, NavMeshDeleter> query;
-    dtQueryFilter filter;
+    dtQueryFilter filter;          // walkable floor
+    dtQueryFilter allAreasFilter;  // restricted floor too
+    [[nodiscard]] const dtQueryFilter& Filter(NavMeshAreas areas) const {
+        return areas == NavMeshAreas::All ? allAreasFilter : filter;
+    }
 
     NavMeshSettings settings;  // as used for the build, after checks
     int tilesX = 0, tilesZ = 0;

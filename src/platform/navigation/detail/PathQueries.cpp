@@ -19,14 +19,14 @@ float* P(Vec3& v) {
 }  // namespace
 
 bool SnapToMesh(const NavMeshData& data, const Vec3& point, const Vec3& extents, dtPolyRef& ref,
-                Vec3& onMesh) {
+                Vec3& onMesh, const dtQueryFilter* filter) {
     ref = 0;
     if (!math::IsFinite(point)) {
         return false;
     }
     Vec3 nearest = point;
-    if (dtStatusFailed(
-            data.query->findNearestPoly(P(point), P(extents), &data.filter, &ref, P(nearest)))) {
+    if (dtStatusFailed(data.query->findNearestPoly(
+            P(point), P(extents), filter ? filter : &data.filter, &ref, P(nearest)))) {
         ref = 0;
     }
     if (ref) {
@@ -36,12 +36,13 @@ bool SnapToMesh(const NavMeshData& data, const Vec3& point, const Vec3& extents,
 }
 
 void FindPolyPath(const NavMeshData& data, dtPolyRef startRef, const Vec3& start, dtPolyRef endRef,
-                  const Vec3& end, PolyPath& out) {
+                  const Vec3& end, PolyPath& out, const dtQueryFilter* filter) {
     out.status = NavMeshPathStatus::PathInvalid;
     out.polys.resize(kMaxPathPolys);
     int count = 0;
-    const dtStatus status = data.query->findPath(startRef, endRef, P(start), P(end), &data.filter,
-                                                 out.polys.data(), &count, kMaxPathPolys);
+    const dtStatus status =
+        data.query->findPath(startRef, endRef, P(start), P(end), filter ? filter : &data.filter,
+                             out.polys.data(), &count, kMaxPathPolys);
     out.polys.resize(static_cast<size_t>(dtStatusFailed(status) ? 0 : count));
     if (out.polys.empty()) {
         return;
@@ -90,8 +91,8 @@ float PathLength(const Vec3& from, const std::vector<Vec3>& corners) {
     return length;
 }
 
-bool SamplePosition(const NavMeshData& data, const Vec3& point, NavMeshHit& hit,
-                    float maxDistance) {
+bool SamplePosition(const NavMeshData& data, const Vec3& point, NavMeshHit& hit, float maxDistance,
+                    NavMeshAreas areas) {
     hit = NavMeshHit{};
     if (!std::isfinite(maxDistance) || maxDistance < 0) {
         return false;
@@ -99,7 +100,7 @@ bool SamplePosition(const NavMeshData& data, const Vec3& point, NavMeshHit& hit,
     dtPolyRef ref = 0;
     Vec3 onMesh{0};
     const float d = std::max(maxDistance, 1e-3f);
-    if (!SnapToMesh(data, point, Vec3(d), ref, onMesh)) {
+    if (!SnapToMesh(data, point, Vec3(d), ref, onMesh, &data.Filter(areas))) {
         return false;
     }
     const float distance = math::Distance(point, onMesh);
@@ -113,16 +114,19 @@ bool SamplePosition(const NavMeshData& data, const Vec3& point, NavMeshHit& hit,
     return true;
 }
 
-bool CalculatePath(const NavMeshData& data, const Vec3& from, const Vec3& to, NavMeshPath& path) {
+bool CalculatePath(const NavMeshData& data, const Vec3& from, const Vec3& to, NavMeshPath& path,
+                   NavMeshAreas areas) {
     path.ClearCorners();
     dtPolyRef startRef = 0, endRef = 0;
     Vec3 start{0}, end{0};
     const Vec3& ext = data.settings.searchExtents;
-    if (!SnapToMesh(data, from, ext, startRef, start) || !SnapToMesh(data, to, ext, endRef, end)) {
+    const dtQueryFilter* filter = &data.Filter(areas);
+    if (!SnapToMesh(data, from, ext, startRef, start, filter) ||
+        !SnapToMesh(data, to, ext, endRef, end, filter)) {
         return false;
     }
     PolyPath poly;
-    FindPolyPath(data, startRef, start, endRef, end, poly);
+    FindPolyPath(data, startRef, start, endRef, end, poly, filter);
     if (poly.status == NavMeshPathStatus::PathInvalid) {
         return false;
     }
