@@ -262,9 +262,9 @@ private:
 
     void ReadBox(const nlohmann::json& v, const std::string& p) {
         MapBox b;
-        if (!r_.Object(
-                v, p,
-                {"name", "center", "size", "euler", "surface", "walkable", "collides", "tile"})) {
+        if (!r_.Object(v, p,
+                       {"name", "center", "size", "euler", "surface", "walkable", "playerOnly",
+                        "collides", "tile"})) {
             return;
         }
         r_.String(v, p, "name", b.name);
@@ -273,6 +273,7 @@ private:
         Vec3Field(v, p, "euler", b.euler);
         r_.String(v, p, "surface", b.surface);
         r_.Bool(v, p, "walkable", b.walkable);
+        r_.Bool(v, p, "playerOnly", b.playerOnly);
         r_.Bool(v, p, "collides", b.collides);
         r_.Float(v, p, "tile", b.tile);
         PositiveSize(p, "size", b.size);
@@ -283,6 +284,9 @@ private:
             }
             r_.Fail(JsonReader::Child(p, "surface"),
                     Str("names an unknown surface \"", b.surface, "\" (known: ", known, ")"));
+        }
+        if (r_.Ok() && b.playerOnly && !b.walkable) {
+            r_.Fail(JsonReader::Child(p, "playerOnly"), "needs \"walkable\": true");
         }
         if (r_.Ok() && b.tile <= 0) {
             r_.Fail(JsonReader::Child(p, "tile"), "must be larger than 0");

@@ -5,8 +5,9 @@
 //
 // Parse() refuses a file that is malformed, names an unknown surface or
 // prop, or breaks a rule the game needs (no ball; a target, an enemy or the
-// player not standing on a walkable floor; a special ball kind outside the
-// ball list), with "file:line:column: place problem".
+// player not standing on a walkable floor; a player-only box that is not
+// walkable; a special ball kind outside the ball list), with
+// "file:line:column: place problem".
 // Units: metres, degrees (yaw turns about the vertical axis, 0 faces +Z).
 #pragma once
 
@@ -28,6 +29,9 @@ struct MapBox {
     bool walkable = false;  // floors, ramps and tops people stand on
     bool collides = true;   // false: looks only (court lines)
     float tile = 2;         // metres per texture repeat
+    // Walkable floor enemies never plan onto (the pool and its steps): the
+    // player walks it like any floor, and the bot plans over it.
+    bool playerOnly = false;
 };
 
 struct MapZone {

@@ -74,6 +74,7 @@ void Box(Scene& scene, const MapBox& b) {
     o->AddComponent<BoxCollider>();
     auto* nav = o->AddComponent<NavMeshSource>();
     nav->walkable = b.walkable;
+    nav->restricted = b.playerOnly;
 }
 
 void Cameras(Scene& scene, const MapDefinition& map, GameObject* player) {
