@@ -26,7 +26,9 @@ constexpr float kBallWalkSpeed = 3;     // faster than this a ball is still flyi
 constexpr float kThreatSpeed = 5;       // a ball this fast may be coming at us
 constexpr float kThreatMiss = 1.4f;     // closest approach that still hurts, metres
 constexpr float kThreatHorizon = 1.0f;  // seconds ahead that a throw is judged
-constexpr float kGiveUpOnBall = 9;      // seconds chasing one ball before trying another
+constexpr float kGiveUpOnBall = 15;     // seconds chasing one ball before trying another
+constexpr float kStalledOnBall = 4;     // seconds without coming nearer before that
+constexpr float kShunBall = 25;         // seconds a ball given up on is left alone
 constexpr float kThrowRange = 20;       // walk closer beyond this
 constexpr float kTooClose = 3.5f;       // back off nearer than this
 constexpr float kWindUp = 0.2f;         // a tap's throw leaves this long after it
@@ -97,7 +99,7 @@ void AutoPlayer::SceneLoaded(Scene&) {
     exploreUntil_ = -1;
     scanTurned_ = 0;
     fetchBall_ = nullptr;
-    shunned_ = nullptr;
+    shunned_.clear();
     aimTarget_ = nullptr;
     aimReadyAt_ = -1;
     holdStillUntil_ = -1;
@@ -348,13 +350,16 @@ void AutoPlayer::WalkTo(const Vec3& goal, float slowWithin) {
     if (gameNow_ - pathAt_ > 0.5f || math::Distance(goal, pathGoal_) > 1.0f) {
         pathGoal_ = goal;
         pathAt_ = gameNow_;
-        if (!NavMesh::CalculatePath(at, goal, path_)) {
+        // Player-only floor too: knocked into the pool, the way out is its steps.
+        const NavMeshAreas areas = NavMeshAreas::All;
+        if (!NavMesh::CalculatePath(at, goal, path_, areas)) {
             // Hugging a wall or reaching over an edge: plan between the
             // nearest walkable points instead.
             NavMeshHit from, to;
-            const bool fromOk = NavMesh::SamplePosition(at, from, 2.5f);
+            const bool fromOk = NavMesh::SamplePosition(at, from, 2.5f, areas);
             const bool toOk = NavMesh::SamplePosition(goal, to, 2.5f);
-            if (!fromOk || !toOk || !NavMesh::CalculatePath(from.position, to.position, path_)) {
+            if (!fromOk || !toOk ||
+                !NavMesh::CalculatePath(from.position, to.position, path_, areas)) {
                 path_.ClearCorners();
             } else if (FlatDistance(at, from.position) > 0.3f) {
                 path_.corners.insert(path_.corners.begin(), from.position);
@@ -451,18 +456,19 @@ bool AutoPlayer::WalkPads() {
 void AutoPlayer::Fetch(const Camera& camera) {
     aimTarget_ = nullptr;
     const Vec3 at = player_->transform()->position();
-    if (fetchBall_ && gameNow_ - fetchSince_ > kGiveUpOnBall) {
-        shunned_ = fetchBall_;
-        shunnedUntil_ = gameNow_ + 25;
+    if (fetchBall_ &&
+        (gameNow_ - fetchSince_ > kGiveUpOnBall || gameNow_ - fetchProgressAt_ > kStalledOnBall)) {
+        shunned_.push_back({fetchBall_, gameNow_ + kShunBall});
         fetchBall_ = nullptr;
     }
+    std::erase_if(shunned_, [this](const Shunned& s) { return !s.ball || gameNow_ > s.until; });
     const SeenBall* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
     std::vector<const RaraveduBall*> vanished;
     for (const SeenBall& b : view_.balls()) {
         if (b.gone || b.inEnemyHand || glm::length(b.velocity) > kBallWalkSpeed ||
             b.position.y < at.y - 0.6f ||  // down in the pool or off the floor
-            (b.ball == shunned_ && gameNow_ < shunnedUntil_)) {
+            IsShunned(b.ball.Get())) {
             continue;
         }
         if (gameNow_ - b.firstSeenAt < skill_.reactionMin) {
@@ -492,16 +498,27 @@ void AutoPlayer::Fetch(const Camera& camera) {
         Explore();
         return;
     }
+    const Vec3 where = best->position;
+    const float distance = FlatDistance(at, where);
     if (best->ball != fetchBall_) {
         fetchBall_ = best->ball;
         fetchSince_ = gameNow_;
+        fetchProgressAt_ = gameNow_;
+        fetchClosest_ = distance;
+    } else if (distance < fetchClosest_ - 0.5f) {
+        fetchClosest_ = distance;
+        fetchProgressAt_ = gameNow_;
     }
     goal_ = Goal::Ball;
-    const Vec3 where = best->position;
     for (const RaraveduBall* b : vanished) {
         view_.ForgetBall(b);
     }
     WalkTo(where, 2.0f);
+}
+
+bool AutoPlayer::IsShunned(const RaraveduBall* ball) const {
+    return std::any_of(shunned_.begin(), shunned_.end(),
+                       [ball](const Shunned& s) { return s.ball.Get() == ball; });
 }
 
 void AutoPlayer::Explore() {

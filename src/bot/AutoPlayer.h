@@ -29,6 +29,7 @@
 #include "platform/time/FrameLoop.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace rv {
 
@@ -141,8 +142,16 @@ private:
     // Fetching.
     Ref<RaraveduBall> fetchBall_;
     float fetchSince_ = 0;
-    Ref<RaraveduBall> shunned_;
-    float shunnedUntil_ = -1;
+    float fetchClosest_ = 0;     // nearest it has come to the chosen ball
+    float fetchProgressAt_ = 0;  // when it last came nearer
+    // Balls given up on (wedged behind something, or too long a chase), left
+    // alone for a while.
+    struct Shunned {
+        Ref<RaraveduBall> ball;
+        float until = 0;
+    };
+    std::vector<Shunned> shunned_;
+    [[nodiscard]] bool IsShunned(const RaraveduBall* ball) const;
 
     // Aiming and throwing.
     float aimReadyAt_ = -1;

@@ -9,7 +9,7 @@ bin="$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
-seed=5  # won in about two and a half minutes
+seed=29  # won in about a minute and a half
 if ldd "$bin" | grep -q libasan; then
   seed=15  # knocked out in under a minute
 fi
