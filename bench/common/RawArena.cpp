@@ -57,8 +57,8 @@ void RawArena::AddZone(const arena::Box& z) {
     zones_.push_back({std::move(ghost), {}});
 }
 
-btRigidBody* RawArena::AddBody(btCollisionShape* shape, float mass, const Vec3& at,
-                               const Quat& rot) {
+btRigidBody* RawArena::AddBody(btCollisionShape* shape, float mass, const Vec3& at, const Quat& rot,
+                               int userIndex) {
     btVector3 inertia(0, 0, 0);
     if (mass > 0) {
         shape->calculateLocalInertia(mass, inertia);
@@ -68,7 +68,7 @@ btRigidBody* RawArena::AddBody(btCollisionShape* shape, float mass, const Vec3& 
     body->setWorldTransform(btTransform(ToBt(rot), ToBt(at)));
     body->setSleepingThresholds(0.1f, 0.1f);
     body->setDamping(0, DampingFor(0.05f, arena::kStep));
-    body->setUserIndex(-1);
+    body->setUserIndex(userIndex);
     world_.addRigidBody(body.get());
     bodies_.push_back(std::move(body));
     return bodies_.back().get();

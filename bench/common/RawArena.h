@@ -40,9 +40,10 @@ public:
     RawArena& operator=(const RawArena&) = delete;
 
     // A body with the arena's sleeping thresholds and angular drag; static
-    // for mass 0. It joins the world at once.
+    // for mass 0. It joins the world at once, with its user index already
+    // set, so the pair filter sees it as its first pairs form.
     btRigidBody* AddBody(btCollisionShape* shape, float mass, const Vec3& at,
-                         const Quat& rot = Quat(1, 0, 0, 0));
+                         const Quat& rot = Quat(1, 0, 0, 0), int userIndex = -1);
     ShapeStore& shapes() { return shapes_; }
     void AddPlayer();
 

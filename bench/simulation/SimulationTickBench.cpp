@@ -255,9 +255,7 @@ private:
         r.puppet.Build(
             partShapes_, nullptr,
             [&](int, btCollisionShape* shape, float mass, const Vec3& at, const Quat& rot) {
-                btRigidBody* b = arena_.AddBody(shape, mass, at, rot);
-                b->setUserIndex(index);
-                return b;
+                return arena_.AddBody(shape, mass, at, rot, index);
             },
             arena_.world());
         const Vec3 start = r.puppet.root;
