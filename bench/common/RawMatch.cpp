@@ -1,5 +1,8 @@
 #include "RawMatch.h"
 
+#include "RawBullet.h"
+#include "RawPuppet.h"
+
 #include "content/MapFile.h"
 #include "content/Templates.h"
 #include "platform/animation/Skeleton.h"
@@ -7,10 +10,8 @@
 #include "platform/navigation/detail/NavMeshData.h"
 #include "platform/physics/detail/TriggerDispatcher.h"
 #include "platform/ragdoll/MuscleLayout.h"
-#include "platform/ragdoll/detail/MuscleDrive.h"
 #include "progress/Balls.h"
 
-#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <DetourCrowd.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -26,10 +27,7 @@ namespace {
 
 constexpr float kStep = 0.02f;
 // The game's physics settings.
-constexpr float kBounceThreshold = 2;
 constexpr float kSleepLinear = 0.1f, kSleepAngular = 0.1f;
-constexpr float kPartSleepLinear = 0.2f, kPartSleepAngular = 0.3f;
-constexpr float kLimitErp = 0.05f;
 constexpr float kColliderFriction = 0.6f;
 constexpr float kAngularDrag = 0.05f;  // a body's default
 constexpr float kBallAngularDrag = 0.3f;
@@ -37,12 +35,7 @@ constexpr float kBallMaxSpin = 25;  // rad/s
 constexpr float kHoldDistance = 0.01f;
 constexpr float kTriggerHoldDistance = 0.005f;
 // The puppet's defaults and the enemy template's balance.
-constexpr float kTotalMass = 70;
-constexpr float kPinSpring = 400, kPinDamper = 40, kMuscleSpring = 300, kMuscleDamper = 35;
 constexpr float kMaxPartSpin = 40;
-constexpr float kJointFriction = 0.1f;
-constexpr float kLimpStrength = 0.5f;
-constexpr float kMaxTargetSpeed = 20;
 constexpr float kCollisionResistance = 12;
 constexpr float kKnockOutDistance = 0.7f;
 constexpr float kGetUpDelay = 1.6f;
@@ -75,28 +68,8 @@ constexpr float kPlayerFov = 62;  // degrees, vertical, on a 540 x 960 screen
 constexpr float kCarveMove = 0.1f;
 constexpr float kCarveStill = 0.5f;
 
-btVector3 Bt(const Vec3& v) {
-    return btVector3(v.x, v.y, v.z);
-}
-btQuaternion Bt(const Quat& q) {
-    return btQuaternion(q.x, q.y, q.z, q.w);
-}
-Vec3 Rv(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
 float Flat(const Vec3& a, const Vec3& b) {
     return glm::length(Vec2(a.x - b.x, a.z - b.z));
-}
-
-btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
-    return ((a ? a->getFriction() : 0) + (b ? b->getFriction() : 0)) * btScalar(0.5);
-}
-btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
-    return ((a ? a->getRestitution() : 0) + (b ? b->getRestitution() : 0)) * btScalar(0.5);
-}
-// Bullet scales velocity by (1 - d)^dt each step; this d gives 1 / (1 + drag dt).
-float DampingFor(float drag) {
-    return drag <= 0 ? 0 : 1 - std::pow(1 / (1 + drag * kStep), 1 / kStep);
 }
 
 // What an object is, in its user index; its ragdoll or ball number in the
@@ -194,24 +167,13 @@ struct Ball {
 enum class Action { idle, target, withBall, shoting };
 
 struct Enemy {
-    std::array<btRigidBody*, kMuscleCount> parts{};
-    std::array<std::unique_ptr<btGeneric6DofSpring2Constraint>, kMuscleCount> joints;
-    std::array<int, kMuscleCount> limp{};
-    std::array<Vec3, kMuscleCount> targetPos{};
-    std::array<Quat, kMuscleCount> targetRot{};
-    std::array<Vec3, kMuscleCount> targetVel{};
-    std::array<Vec3, kMuscleCount> targetSpin{};
-    std::array<float, kMuscleCount> pins{};
+    RawPuppet puppet;
     btCollisionObject* sensor = nullptr;
     btRigidBody* bodyTrigger = nullptr;
-    Vec3 root{0};
-    float yaw = 0;
     float phase = 0;
     int agent = -1;
     int balance = 0;  // 0 balanced, 1 unpinned, 2 getting up
     float unpinned = 0;
-    float muscle = 1;
-    bool hasTargets = false;
     Action action = Action::idle;
     float idleTime = 2;
     float shotTimer = 0;
@@ -227,12 +189,7 @@ class RawMatch::Impl {
 public:
     explicit Impl(const MapDefinition& map)
         : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
-        world_.setGravity(btVector3(0, -9.81f, 0));
-        world_.setForceUpdateAllAabbs(false);
-        world_.setApplySpeculativeContactRestitution(true);
-        world_.getSolverInfo().m_restitutionVelocityThreshold = kBounceThreshold;
-        gCalculateCombinedFrictionCallback = &AverageFriction;
-        gCalculateCombinedRestitutionCallback = &AverageRestitution;
+        UseGameWorldSettings(world_);
         world_.getPairCache()->setOverlapFilterCallback(&filter_);
 
         NavMeshBuildInput geometry;
@@ -241,14 +198,15 @@ public:
                 continue;
             }
             const Quat rot = math::Euler(b.euler);
-            AddStatic(Shape<btBoxShape>(Bt(b.size * 0.5f)), b.center, rot, kStatic, false);
+            AddStatic(AddShape<btBoxShape>(shapes_, ToBt(b.size * 0.5f)), b.center, rot, kStatic,
+                      false);
             Mat4 m = glm::translate(Mat4(1), b.center) * glm::mat4_cast(rot);
             geometry.AddBox(m, Vec3(0), b.size,
                             b.walkable ? NavMeshArea::Walkable : NavMeshArea::NotWalkable);
         }
         for (const MapZone& z : map.zones) {
-            AddStatic(Shape<btBoxShape>(Bt(z.size * 0.5f)), z.center, math::Identity(), kZone,
-                      true);
+            AddStatic(AddShape<btBoxShape>(shapes_, ToBt(z.size * 0.5f)), z.center,
+                      math::Identity(), kZone, true);
         }
         std::string error;
         mesh_ = detail::BuildNavMeshData(geometry, NavMeshSettings{}, error);
@@ -259,7 +217,7 @@ public:
         targets_ = map.targets;
 
         const BallDef ballDef;
-        btCollisionShape* sphere = Shape<btSphereShape>(ballDef.radius);
+        btCollisionShape* sphere = AddShape<btSphereShape>(shapes_, ballDef.radius);
         const std::vector<BallInfo>& kinds = Balls::Shared().balls;
         for (const MapBall& b : map.balls) {
             const size_t kind = static_cast<size_t>(b.specialBall);
@@ -269,7 +227,7 @@ public:
                                 static_cast<int>(balls_.size()), -1);
             ball.body->setFriction(ballDef.friction);
             ball.body->setRestitution(ballDef.bounciness);
-            ball.body->setDamping(0, DampingFor(kBallAngularDrag));
+            ball.body->setDamping(0, DampingFor(kBallAngularDrag, kStep));
             ball.mass = mass;
             ball.anchor = b.position;
             balls_.push_back(ball);
@@ -278,7 +236,7 @@ public:
         obstacleRadius_ = ballDef.obstacleRadius;
 
         AddPlayer(map.playerPosition, map.playerYaw);
-        MakeLayoutShapes();
+        MakeTriggerShapes();
         for (const EnemyDef& e : map.enemies) {
             AddEnemy(e.position, e.yaw);
         }
@@ -286,11 +244,7 @@ public:
 
     ~Impl() {
         for (Enemy& e : enemies_) {
-            for (auto& j : e.joints) {
-                if (j) {
-                    world_.removeConstraint(j.get());
-                }
-            }
+            e.puppet.RemoveJoints(world_);
         }
         for (auto& o : objects_) {
             world_.removeCollisionObject(o.get());
@@ -330,7 +284,7 @@ public:
     [[nodiscard]] int down() const {
         int n = 0;
         for (const Enemy& e : enemies_) {
-            n += e.parts[0]->getWorldTransform().getOrigin().y() < 0.6f ? 1 : 0;
+            n += e.puppet.parts[0]->getWorldTransform().getOrigin().y() < 0.6f ? 1 : 0;
         }
         return n;
     }
@@ -340,17 +294,11 @@ private:
         void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
     };
 
-    template <typename T, typename... Args>
-    btCollisionShape* Shape(Args... args) {
-        shapes_.push_back(std::make_unique<T>(args...));
-        return shapes_.back().get();
-    }
-
     btCollisionObject* AddStatic(btCollisionShape* shape, const Vec3& at, const Quat& rot, int kind,
                                  bool trigger, int index = -1) {
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
         auto body = std::make_unique<btRigidBody>(info);
-        body->setWorldTransform(btTransform(Bt(rot), Bt(at)));
+        body->setWorldTransform(btTransform(ToBt(rot), ToBt(at)));
         body->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                 (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
         body->forceActivationState(ISLAND_SLEEPING);
@@ -367,7 +315,7 @@ private:
                               int index = -1) {
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
         auto body = std::make_unique<btRigidBody>(info);
-        body->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(at)));
+        body->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(at)));
         body->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                                 (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
         body->setUserIndex(kind);
@@ -387,11 +335,11 @@ private:
         shape->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         auto body = std::make_unique<btRigidBody>(info);
-        body->setWorldTransform(btTransform(Bt(rot), Bt(at)));
+        body->setWorldTransform(btTransform(ToBt(rot), ToBt(at)));
         body->setInterpolationWorldTransform(body->getWorldTransform());
         body->setSleepingThresholds(kSleepLinear, kSleepAngular);
         body->setFriction(kColliderFriction);
-        body->setDamping(0, DampingFor(kAngularDrag));
+        body->setDamping(0, DampingFor(kAngularDrag, kStep));
         body->setUserIndex(kind);
         body->setUserIndex2(index);
         body->setUserIndex3(group);
@@ -409,9 +357,10 @@ private:
         playerHalf_ = def.height * 0.5f;
         playerShape_ = std::make_unique<btCapsuleShape>(def.radius, def.height - 2 * def.radius);
         player_ = AddKinematic(playerShape_.get(), at + Vec3(0, playerHalf_, 0), kPlayer, false);
-        pickup_ = AddKinematic(Shape<btSphereShape>(def.pickupRadius), at, kPlayerTrigger, true);
-        push_ = AddKinematic(Shape<btBoxShape>(Bt(def.pushTriggerSize * 0.5f)), at, kPlayerTrigger,
-                             true);
+        pickup_ = AddKinematic(AddShape<btSphereShape>(shapes_, def.pickupRadius), at,
+                               kPlayerTrigger, true);
+        push_ = AddKinematic(AddShape<btBoxShape>(shapes_, ToBt(def.pushTriggerSize * 0.5f)), at,
+                             kPlayerTrigger, true);
         pushForward_ = def.pushTriggerForward;
     }
 
@@ -420,7 +369,7 @@ private:
     void MovePlayer() {
         PlayerContacts contacts;
         world_.contactTest(player_, contacts);
-        const btVector3 from = Bt(playerAt_ + Vec3(0, playerHalf_, 0));
+        const btVector3 from = ToBt(playerAt_ + Vec3(0, playerHalf_, 0));
         const btVector3 to = from + btVector3(0, -0.12f, 0);
         PlayerSweep sweep(from, to);
         world_.convexSweepTest(playerShape_.get(), btTransform(btQuaternion::getIdentity(), from),
@@ -430,13 +379,14 @@ private:
         }
         playerYaw_ += kPlayerTurn;
         const Quat turn = math::AngleAxis(playerYaw_, math::kUp);
-        player_->setWorldTransform(btTransform(Bt(turn), Bt(playerAt_ + Vec3(0, playerHalf_, 0))));
+        player_->setWorldTransform(
+            btTransform(ToBt(turn), ToBt(playerAt_ + Vec3(0, playerHalf_, 0))));
         SetPose(*pickup_, playerAt_ + Vec3(0, 0.8f, 0), turn);
         SetPose(*push_, playerAt_ + turn * Vec3(0, 1.0f, pushForward_), turn);
     }
 
     void SetPose(btCollisionObject& o, const Vec3& at, const Quat& rot) {
-        const btTransform t(Bt(rot), Bt(at));
+        const btTransform t(ToBt(rot), ToBt(at));
         o.setWorldTransform(t);
         if (!o.isKinematicObject()) {
             world_.updateSingleAabb(&o);  // a static object moved by hand
@@ -455,24 +405,9 @@ private:
 
     // ------------------------------------------------------------- ragdolls
 
-    void MakeLayoutShapes() {
-        for (int m = 0; m < kMuscleCount; ++m) {
-            const MuscleDef& d = MuscleLayout()[static_cast<size_t>(m)];
-            btCollisionShape*& s = partShapes_[static_cast<size_t>(m)];
-            switch (d.shape) {
-                case MuscleShape::Box:
-                    s = Shape<btBoxShape>(Bt(d.size * 0.5f));
-                    break;
-                case MuscleShape::Capsule:
-                    s = Shape<btCapsuleShape>(d.size.x, std::max(0.0f, d.size.y - 2 * d.size.x));
-                    break;
-                case MuscleShape::Sphere:
-                    s = Shape<btSphereShape>(d.size.x);
-                    break;
-            }
-        }
-        sensorShape_ = Shape<btSphereShape>(kSensorRadius);
-        bodyTriggerShape_ = Shape<btCapsuleShape>(0.3f, 0.9f);
+    void MakeTriggerShapes() {
+        sensorShape_ = AddShape<btSphereShape>(shapes_, kSensorRadius);
+        bodyTriggerShape_ = AddShape<btCapsuleShape>(shapes_, 0.3f, 0.9f);
     }
 
     // The walking pose: legs and arms swing with the agent's speed.
@@ -505,61 +440,32 @@ private:
         return ag ? glm::length(Vec2(ag->vel[0], ag->vel[2])) : 0;
     }
 
-    void BoneTargets(const Enemy& e, std::array<Vec3, kBoneCount>& pos,
-                     std::array<Quat, kBoneCount>& rot) const {
-        const Quat rootRot = math::AngleAxis(e.yaw, math::kUp);
+    [[nodiscard]] RawPuppet::Turns Turns(const Enemy& e) const {
+        RawPuppet::Turns turns;
         for (int i = 0; i < kBoneCount; ++i) {
-            const BoneDef& b = Skeleton::Get(i);
-            const size_t k = static_cast<size_t>(i);
-            if (b.parent < 0) {
-                rot[k] = rootRot * LocalTurn(e, i);
-                pos[k] = e.root + rootRot * b.offset;
-            } else {
-                const size_t p = static_cast<size_t>(b.parent);
-                rot[k] = rot[p] * LocalTurn(e, i);
-                pos[k] = pos[p] + rot[p] * b.offset;
-            }
+            turns[static_cast<size_t>(i)] = LocalTurn(e, i);
         }
+        return turns;
     }
 
     void AddEnemy(const Vec3& at, float yaw) {
         const int index = static_cast<int>(enemies_.size());
         Enemy& e = enemies_.emplace_back();
-        e.root = at;
-        e.yaw = yaw;
-        e.pins.fill(1);
+        e.puppet.root = at;
+        e.puppet.yaw = yaw;
         e.idleTime = static_cast<float>(random_.Range(1, 5));
-        std::array<Vec3, kBoneCount> pos;
-        std::array<Quat, kBoneCount> rot;
-        BoneTargets(e, pos, rot);
-        for (int m = 0; m < kMuscleCount; ++m) {
-            const size_t k = static_cast<size_t>(m);
-            const MuscleDef& d = MuscleLayout()[k];
-            const size_t bone = static_cast<size_t>(BoneIndex(d.bone));
-            btRigidBody* b = AddBody(partShapes_[k], kTotalMass * d.massShare,
-                                     pos[bone] + rot[bone] * d.center, rot[bone], kPart, m, index);
-            b->setSleepingThresholds(kPartSleepLinear, kPartSleepAngular);
-            e.parts[k] = b;
-            partsClamp_.push_back(b);
-            e.limp[k] = -1;
-            if (d.parent < 0) {
-                continue;
-            }
-            const MuscleDef& p = MuscleLayout()[static_cast<size_t>(d.parent)];
-            Vec3 pivot(0);
-            for (int j = BoneIndex(d.bone); j != BoneIndex(p.bone); j = Skeleton::Get(j).parent) {
-                pivot += Skeleton::Get(j).offset;
-            }
-            auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(
-                *e.parts[static_cast<size_t>(d.parent)], *b,
-                btTransform(btQuaternion::getIdentity(), Bt(pivot - p.center)),
-                btTransform(btQuaternion::getIdentity(), Bt(-d.center)), RO_XZY);
-            for (int axis = 3; axis < 6; ++axis) {
-                joint->setParam(BT_CONSTRAINT_STOP_ERP, kLimitErp, axis);
-            }
-            world_.addConstraint(joint.get(), true);
-            e.joints[k] = std::move(joint);
-        }
+        const RawPuppet::Turns turns = Turns(e);
+        // Kind and numbers are set before each part joins the world.
+        e.puppet.Build(
+            partShapes_, &turns,
+            [&](int m, btCollisionShape* shape, float mass, const Vec3& place, const Quat& rot) {
+                return AddBody(shape, mass, place, rot, kPart, m, index);
+            },
+            world_);
+        partsClamp_.insert(partsClamp_.end(), e.puppet.parts.begin(), e.puppet.parts.end());
+        RawPuppet::BonePositions pos;
+        RawPuppet::BoneRotations rot;
+        e.puppet.Pose(&turns, pos, rot);
         const Quat rootRot = math::AngleAxis(yaw, math::kUp);
         e.sensor =
             AddStatic(sensorShape_, at + rootRot * kSensorOffset, rootRot, kSensor, true, index);
@@ -609,7 +515,7 @@ private:
                 break;
             case Action::target:
                 if (e.target >= 0 &&
-                    Flat(e.root, targets_[static_cast<size_t>(e.target)]) <= kDistanceOk) {
+                    Flat(e.puppet.root, targets_[static_cast<size_t>(e.target)]) <= kDistanceOk) {
                     SetIdle(e);
                 }
                 break;
@@ -642,12 +548,12 @@ private:
     }
 
     void Face(Enemy& e, float fraction) {
-        const Vec3 rel = playerAt_ - e.root;
-        if (Flat(playerAt_, e.root) < 1e-4f) {
+        const Vec3 rel = playerAt_ - e.puppet.root;
+        if (Flat(playerAt_, e.puppet.root) < 1e-4f) {
             return;
         }
         const float want = std::atan2(rel.x, rel.z) * math::kRad2Deg;
-        e.yaw += math::DeltaAngle(e.yaw, want) * std::min(1.0f, fraction);
+        e.puppet.yaw += math::DeltaAngle(e.puppet.yaw, want) * std::min(1.0f, fraction);
     }
 
     // A random target point far from the player with a complete path.
@@ -686,12 +592,12 @@ private:
             return;
         }
         e.shotTimer = kThrowCheck;
-        const btVector3 from = e.parts[0]->getWorldTransform().getOrigin();
-        const btVector3 to = Bt(playerAt_ + kPlayerChest);
+        const btVector3 from = e.puppet.parts[0]->getWorldTransform().getOrigin();
+        const btVector3 to = ToBt(playerAt_ + kPlayerChest);
         SightRay ray(from, to);
         world_.rayTest(from, to, ray);
         const bool clear = ray.hasHit() && ray.m_collisionObject->getUserIndex() == kPlayer;
-        if (clear && InPlayerView(Rv(e.parts[2]->getWorldTransform().getOrigin()))) {
+        if (clear && InPlayerView(ToRv(e.puppet.parts[2]->getWorldTransform().getOrigin()))) {
             e.action = Action::shoting;
             e.extraTimer = kFacingSeconds;
             e.releaseTimer = kThrowRelease;
@@ -714,7 +620,7 @@ private:
         body.setCcdSweptSphereRadius(ballRadius_ * 0.9f);
         body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(btVector3(0, 0, 0));
-        body.setLinearVelocity((Bt(playerAt_ + kPlayerChest) - from) * kBallForce);
+        body.setLinearVelocity((ToBt(playerAt_ + kPlayerChest) - from) * kBallForce);
         body.activate(true);
         Uncarve(b);
     }
@@ -763,10 +669,10 @@ private:
                 continue;
             }
             const btTransform& hand = enemies_[static_cast<size_t>(b.heldBy)]
-                                          .parts[static_cast<size_t>(handPart())]
+                                          .puppet.parts[static_cast<size_t>(handPart())]
                                           ->getWorldTransform();
             btTransform t = hand;
-            t.setOrigin(hand * Bt(kHandSocket));
+            t.setOrigin(hand * ToBt(kHandSocket));
             b.body->setWorldTransform(t);
         }
     }
@@ -785,24 +691,24 @@ private:
     // The agent carries the root and turns it to face its way.
     void FollowAgent(Enemy& e) {
         const dtCrowdAgent* ag = crowd_->getAgent(e.agent);
-        e.root = Vec3(ag->npos[0], ag->npos[1], ag->npos[2]);
+        e.puppet.root = Vec3(ag->npos[0], ag->npos[1], ag->npos[2]);
         const Vec3 v(ag->vel[0], 0, ag->vel[2]);
         const float s = glm::length(v);
         if (s > 0.05f) {
             const float want = std::atan2(v.x, v.z) * math::kRad2Deg;
-            const float turn =
-                std::clamp(math::DeltaAngle(e.yaw, want), -kAgentTurn * kStep, kAgentTurn * kStep);
-            e.yaw += turn;
+            const float turn = std::clamp(math::DeltaAngle(e.puppet.yaw, want), -kAgentTurn * kStep,
+                                          kAgentTurn * kStep);
+            e.puppet.yaw += turn;
         }
         e.phase += kStep * 2 * math::kPi * (0.05f + 1.6f * s / kWalkSpeed);
     }
 
     void FollowSensors(Enemy& e) {
-        const Quat rootRot = math::AngleAxis(e.yaw, math::kUp);
-        SetPose(*e.sensor, e.root + rootRot * kSensorOffset, rootRot);
-        const btTransform& pelvis = e.parts[0]->getWorldTransform();
+        const Quat rootRot = math::AngleAxis(e.puppet.yaw, math::kUp);
+        SetPose(*e.sensor, e.puppet.root + rootRot * kSensorOffset, rootRot);
+        const btTransform& pelvis = e.puppet.parts[0]->getWorldTransform();
         btTransform t = pelvis;
-        t.setOrigin(pelvis * Bt(kBodyTriggerCenter));
+        t.setOrigin(pelvis * ToBt(kBodyTriggerCenter));
         e.bodyTrigger->setWorldTransform(t);
     }
 
@@ -811,37 +717,39 @@ private:
     void Balance(Enemy& e) {
         switch (e.balance) {
             case 0:
-                for (float& p : e.pins) {
+                for (float& p : e.puppet.pins) {
                     p = std::min(1.0f, p + kStep);
                 }
-                if (e.hasTargets && glm::length(Rv(e.parts[0]->getWorldTransform().getOrigin()) -
-                                                e.targetPos[0]) > kKnockOutDistance) {
+                if (e.puppet.hasTargets &&
+                    glm::length(ToRv(e.puppet.parts[0]->getWorldTransform().getOrigin()) -
+                                e.puppet.targetPos[0]) > kKnockOutDistance) {
                     LoseBalance(e);
                 }
                 break;
             case 1: {
                 e.unpinned += kStep;
-                const bool still = e.parts[0]->getLinearVelocity().length() < kMaxGetUpVelocity;
+                const bool still =
+                    e.puppet.parts[0]->getLinearVelocity().length() < kMaxGetUpVelocity;
                 if (e.unpinned >= kGetUpDelay && (still || e.unpinned >= 3 * kGetUpDelay)) {
                     e.balance = 2;  // up where the pelvis lies
-                    const btVector3 p = e.parts[0]->getWorldTransform().getOrigin();
+                    const btVector3 p = e.puppet.parts[0]->getWorldTransform().getOrigin();
                     PlaceAgent(e, Vec3(p.x(), 0, p.z()));
-                    e.pins.fill(0);
-                    e.muscle = kUnpinnedMuscle;
-                    e.hasTargets = false;
+                    e.puppet.pins.fill(0);
+                    e.puppet.muscle = kUnpinnedMuscle;
+                    e.puppet.hasTargets = false;
                 }
                 break;
             }
             default: {
                 bool done = true;
-                for (float& p : e.pins) {
+                for (float& p : e.puppet.pins) {
                     p = std::min(1.0f, p + kStep);
                     done = done && p >= 1;
                 }
-                e.muscle = std::min(1.0f, e.muscle + kStep);
+                e.puppet.muscle = std::min(1.0f, e.puppet.muscle + kStep);
                 if (done) {
                     e.balance = 0;
-                    e.muscle = 1;
+                    e.puppet.muscle = 1;
                     SetIdle(e);
                 }
                 break;
@@ -852,8 +760,8 @@ private:
     void LoseBalance(Enemy& e) {
         e.balance = 1;
         e.unpinned = 0;
-        e.pins.fill(0);
-        e.muscle = kUnpinnedMuscle;
+        e.puppet.pins.fill(0);
+        e.puppet.muscle = kUnpinnedMuscle;
         crowd_->resetMoveTarget(e.agent);
         if (e.ball >= 0) {  // the ball drops
             Ball& b = balls_[static_cast<size_t>(e.ball)];
@@ -876,7 +784,7 @@ private:
         }
         auto loosen = [&](int i, float by) {
             if (i >= 0) {
-                float& pin = e.pins[static_cast<size_t>(i)];
+                float& pin = e.puppet.pins[static_cast<size_t>(i)];
                 pin = std::max(0.0f, pin - by);
             }
         };
@@ -887,79 +795,14 @@ private:
                 loosen(i, amount * kUnpinNeighbours);
             }
         }
-        if (e.pins[static_cast<size_t>(muscle)] <= 0) {
+        if (e.puppet.pins[static_cast<size_t>(muscle)] <= 0) {
             LoseBalance(e);
         }
     }
 
     void Drive(Enemy& e) {
-        std::array<Vec3, kBoneCount> pos;
-        std::array<Quat, kBoneCount> rot;
-        BoneTargets(e, pos, rot);
-        const btVector3 gravity = world_.getGravity();
-        for (int m = 0; m < kMuscleCount; ++m) {
-            const size_t k = static_cast<size_t>(m);
-            const MuscleDef& d = MuscleLayout()[k];
-            const size_t bone = static_cast<size_t>(BoneIndex(d.bone));
-            const Vec3 p = pos[bone] + rot[bone] * d.center;
-            if (e.hasTargets) {
-                e.targetVel[k] = (p - e.targetPos[k]) / kStep;
-                e.targetSpin[k] =
-                    Rv(detail::AngularVelocity(Bt(e.targetRot[k]), Bt(rot[bone]), kStep));
-                if (glm::length(e.targetVel[k]) > kMaxTargetSpeed) {
-                    e.targetVel[k] = e.targetSpin[k] = Vec3(0);
-                }
-            } else {
-                e.targetVel[k] = e.targetSpin[k] = Vec3(0);
-            }
-            e.targetPos[k] = p;
-            e.targetRot[k] = rot[bone];
-        }
-        e.hasTargets = true;
-        for (int m = 0; m < kMuscleCount; ++m) {
-            const size_t k = static_cast<size_t>(m);
-            const MuscleDef& d = MuscleLayout()[k];
-            btRigidBody& b = *e.parts[k];
-            const float pin = e.pins[k];
-            if (d.parent >= 0) {
-                SetLimp(e, m, pin < kLimpStrength && e.muscle < kLimpStrength);
-            }
-            if (!b.isActive()) {
-                b.activate(true);
-            }
-            detail::Pin(b, Bt(e.targetPos[k]), Bt(e.targetRot[k]), Bt(e.targetVel[k]),
-                        Bt(e.targetSpin[k]), kPinSpring, kPinDamper, pin, gravity, kStep);
-            if (d.parent >= 0) {
-                const size_t p = static_cast<size_t>(d.parent);
-                detail::Muscle(b, *e.parts[p], Bt(glm::inverse(e.targetRot[p]) * e.targetRot[k]),
-                               Bt(e.targetSpin[k] - e.targetSpin[p]), kMuscleSpring, kMuscleDamper,
-                               e.muscle, kStep);
-            }
-        }
-    }
-
-    static void SetLimp(Enemy& e, int m, bool limp) {
-        const size_t k = static_cast<size_t>(m);
-        if (e.limp[k] == (limp ? 1 : 0)) {
-            return;
-        }
-        e.limp[k] = limp ? 1 : 0;
-        const MuscleDef& d = MuscleLayout()[k];
-        btGeneric6DofSpring2Constraint& c = *e.joints[k];
-        if (limp) {
-            c.setAngularLowerLimitReversed(Bt(d.limitLow * math::kDeg2Rad));
-            c.setAngularUpperLimitReversed(Bt(d.limitHigh * math::kDeg2Rad));
-        } else {
-            c.setAngularLowerLimit(btVector3(1, 1, 1));
-            c.setAngularUpperLimit(btVector3(-1, -1, -1));
-        }
-        const btScalar friction = kJointFriction / e.parts[k]->getInvMass();
-        for (int axis = 3; axis < 6; ++axis) {
-            c.enableMotor(axis, limp);
-            c.setTargetVelocity(axis, 0);
-            c.setMaxMotorForce(axis, friction);
-        }
-        e.parts[k]->activate(true);
+        const RawPuppet::Turns turns = Turns(e);
+        e.puppet.Drive(&turns, world_.getGravity());
     }
 
     static void ClampSpin(btRigidBody& b, float most) {
@@ -1059,7 +902,7 @@ private:
             (e.action != Action::idle && e.action != Action::target)) {
             return;
         }
-        const Vec3 pelvis = Rv(e.parts[0]->getWorldTransform().getOrigin());
+        const Vec3 pelvis = ToRv(e.puppet.parts[0]->getWorldTransform().getOrigin());
         if (glm::distance(pelvis, playerAt_) > kPickUpPlayerGap && b.available && b.heldBy < 0 &&
             b.body->getLinearVelocity().length() <= kPickUpMaxSpeed) {
             PickUp(e, ei, bi);
@@ -1072,9 +915,7 @@ private:
             Ball& b = balls_[static_cast<size_t>(self->getUserIndex2())];
             if (b.flying) {
                 b.flying = false;
-                auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(self));
-                body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-                body->setGravity(world_.getGravity());
+                RestoreGravity(*const_cast<btRigidBody*>(btRigidBody::upcast(self)), world_);
             }
             return;
         }
@@ -1101,7 +942,7 @@ private:
     void Carve() {
         bool changed = false;
         for (Ball& b : balls_) {
-            const Vec3 at = Rv(b.body->getWorldTransform().getOrigin());
+            const Vec3 at = ToRv(b.body->getWorldTransform().getOrigin());
             if (b.heldBy >= 0 || b.flying) {
                 changed = Uncarve(b) || changed;
                 b.anchor = at;
@@ -1150,9 +991,9 @@ private:
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_;
     PairFilter filter_;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+    ShapeStore shapes_;
+    RawPuppet::Shapes partShapes_;
     std::vector<std::unique_ptr<btCollisionObject>> objects_;
-    std::array<btCollisionShape*, kMuscleCount> partShapes_{};
     btCollisionShape* sensorShape_ = nullptr;
     btCollisionShape* bodyTriggerShape_ = nullptr;
     std::vector<btRigidBody*> partsClamp_;

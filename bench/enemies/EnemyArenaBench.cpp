@@ -14,6 +14,7 @@
 //
 // Counters: p50 and p99 of single frames in microseconds, throws and
 // pick-ups per simulated second (so a run shows the enemies were busy).
+#include "../common/ArenaScene.h"
 #include "content/EnemyTemplate.h"
 #include "content/Templates.h"
 #include "enemies/RaraveduIA.h"
@@ -25,7 +26,6 @@
 #include "platform/input/Screen.h"
 #include "platform/navigation/ColliderGeometry.h"
 #include "platform/navigation/NavMeshService.h"
-#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Scene.h"
@@ -45,23 +45,6 @@ namespace {
 constexpr float kFrame = 0.02f;
 constexpr int kBalls = 30;
 constexpr int kWarmUpFrames = 150;
-
-struct BoxPlace {
-    Vec3 centre;
-    Vec3 size;
-};
-
-const std::vector<BoxPlace>& StaticBoxes() {
-    static const std::vector<BoxPlace> boxes = {
-        {{0, -0.5f, 0}, {40, 1, 40}},                                     // floor
-        {{0, 1.5f, 20}, {40, 3, 0.5f}}, {{0, 1.5f, -20}, {40, 3, 0.5f}},  // walls
-        {{20, 1.5f, 0}, {0.5f, 3, 40}}, {{-20, 1.5f, 0}, {0.5f, 3, 40}},
-        {{-10, 1, -6}, {2, 2, 2}},      {{10, 1, -6}, {2, 2, 2}},  // obstacles
-        {{-10, 1, 6}, {2, 2, 2}},       {{10, 1, 6}, {2, 2, 2}},
-        {{0, 1, 12}, {4, 2, 1}},        {{0, 1, -12}, {4, 2, 1}},
-    };
-    return boxes;
-}
 
 Vec3 TargetPoint(int i) {
     const float a = static_cast<float>(i) * (2 * math::kPi / 8);
@@ -89,11 +72,7 @@ public:
         physics_.Install(loop_);
         loop_.AddService(&render_);
         scene_.BeginBatch();
-        for (const BoxPlace& b : StaticBoxes()) {
-            GameObject* o = scene_.CreateObject("Static");
-            o->transform()->SetPosition(b.centre);
-            o->AddComponent<BoxCollider>()->SetSize(b.size);
-        }
+        bench::ArenaScene::AddStaticBoxes(scene_);
         for (int i = 0; i < 8; ++i) {
             GameObject* t = scene_.CreateObject("Target");
             t->SetTag("Target");
