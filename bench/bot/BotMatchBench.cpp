@@ -12,6 +12,7 @@
 //                    are the process's resident memory after them and its
 //                    peak (VmHWM: run it on its own for a clean figure,
 //                    --benchmark_filter=BotCampaign).
+#include "../common/BenchMap.h"
 #include "app/MatchRecorder.h"
 #include "app/ProcessMemory.h"
 #include "bot/AutoPlayer.h"
@@ -43,9 +44,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,17 +52,6 @@ namespace rv {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-bool ReadMap(const std::string& path, MapDefinition& out, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return MapFile::Parse(path, text.str(), out, error);
-}
 
 std::string ShippedMap(const char* relative) {
     return Assets::Path(relative).string();
@@ -93,8 +81,8 @@ struct HeadlessWorld {
         SetPrefs(&store);
         GameManager::ResetForTests();
         if (!Balls::LoadShared(error) || !Maps::LoadShared(error) ||
-            !ReadMap(ShippedMap("maps/tutorial.json"), tutorial, error) ||
-            !ReadMap(mapPath, map, error)) {
+            !bench::ReadMapFile(ShippedMap("maps/tutorial.json"), tutorial, error) ||
+            !bench::ReadMapFile(mapPath, map, error)) {
             return false;
         }
         nav.SetGatherer(GatherStaticColliders);
@@ -164,7 +152,7 @@ void SceneLoad(benchmark::State& state, const std::string& mapPath) {
         std::string error;
         // What a scene load costs: the file, the scene, the navigation bake
         // (the navigation service bakes when the scene has loaded).
-        if (!ReadMap(mapPath, world.map, error) || !world.scene.LoadSceneNow(2) ||
+        if (!bench::ReadMapFile(mapPath, world.map, error) || !world.scene.LoadSceneNow(2) ||
             !world.nav.hasMesh()) {
             state.SkipWithError(error.empty() ? "no scene or no navigation" : error.c_str());
             return;

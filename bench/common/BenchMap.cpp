@@ -26,8 +26,7 @@ bool Clear(const MapDefinition& map, const Vec3& p) {
 
 }  // namespace
 
-bool LoadBenchMap(const std::string& file, MapDefinition& out, std::string& error) {
-    const std::string path = std::string(RARAVEDU_SOURCE_DIR) + "/bench/maps/" + file;
+bool ReadMapFile(const std::string& path, MapDefinition& out, std::string& error) {
     std::ifstream in(path);
     if (!in) {
         error = "cannot read " + path;
@@ -36,6 +35,10 @@ bool LoadBenchMap(const std::string& file, MapDefinition& out, std::string& erro
     std::stringstream text;
     text << in.rdbuf();
     return MapFile::Parse(path, text.str(), out, error);
+}
+
+bool LoadBenchMap(const std::string& file, MapDefinition& out, std::string& error) {
+    return ReadMapFile(std::string(RARAVEDU_SOURCE_DIR) + "/bench/maps/" + file, out, error);
 }
 
 void SetEnemyCount(MapDefinition& map, int count) {

@@ -8,6 +8,9 @@
 
 namespace rv::bench {
 
+// Reads and parses the map file at `path`.
+[[nodiscard]] bool ReadMapFile(const std::string& path, MapDefinition& out, std::string& error);
+
 // Parses bench/maps/<file> of the source tree.
 [[nodiscard]] bool LoadBenchMap(const std::string& file, MapDefinition& out, std::string& error);
 
