@@ -23,7 +23,9 @@ namespace {
 Application* g_application = nullptr;
 }
 
-Application* Application::Current() { return g_application; }
+Application* Application::Current() {
+    return g_application;
+}
 
 Application::~Application() {
     if (g_application == this) {

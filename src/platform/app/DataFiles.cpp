@@ -96,7 +96,7 @@ bool DataFiles::StaysInside(const fs::path& target) const {
 }
 
 bool DataFiles::WriteFile(std::string_view relativePath,
-                           std::span<const std::uint8_t> bytes) const {
+                          std::span<const std::uint8_t> bytes) const {
     std::optional<fs::path> target = Resolve(relativePath);
     if (!target) {
         return false;

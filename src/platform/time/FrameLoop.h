@@ -17,7 +17,7 @@ class EngineService {
 public:
     virtual ~EngineService() = default;
     virtual void BeginFrame() {}               // poll events; the loop applies queued input after
-    virtual void InputReady() {}                    // this frame's input is in place
+    virtual void InputReady() {}               // this frame's input is in place
     virtual void PhysicsStep(float /*dt*/) {}  // step the world, deliver callbacks
     virtual void AfterUpdate() {}              // per-frame work after Update
     virtual void Render(float /*interpolation*/) {}  // interpolation in [0, 1) between ticks
