@@ -218,6 +218,9 @@ int Game::RunWindowed() {
 int Game::RunScreenshot() {
     PixelImage shot;
     for (int i = 0; i < options_.frames; ++i) {
+        if (i == options_.loseContextAt && !window_->LoseContext()) {
+            return 1;
+        }
         if (i == options_.frames - 1) {
             render_->RequestScreenCapture([&shot](const PixelImage& image) { shot = image; });
         }
