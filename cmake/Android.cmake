@@ -72,6 +72,10 @@ file(CREATE_LINK ${deps}/stb ${CMAKE_BINARY_DIR}/stb-layout/stb SYMBOLIC)
 target_include_directories(android_headers SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/stb-layout)
 target_compile_definitions(android_headers INTERFACE SPDLOG_HEADER_ONLY)
 
+# Engine layer and game in one library: the layer check guards the
+# desktop build, which builds the same files.
+file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS src/*.cpp)
+list(FILTER CORE_SOURCES EXCLUDE REGEX "src/app/main\\.cpp$")
 add_library(raravedu_core STATIC ${CORE_SOURCES})
 target_include_directories(raravedu_core PUBLIC src)
 target_compile_definitions(raravedu_core PUBLIC

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "platform/input/Screen.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 
 #include <functional>
 #include <memory>
