@@ -53,7 +53,12 @@ void RenderSystem::StartGpu() {
 void RenderSystem::OnContextReset() {
     // Nothing is drawn between the loss and the new back-end, so no frame
     // needs the old one; pending captures wait for the next drawn frame.
-    overlay_.reset();
+    if (window_->isOpen()) {
+        overlay_.reset();
+    } else {
+        // No context to free its GL objects in; its memory is left to the exit.
+        (void)overlay_.release();
+    }
     backend_->Abandon();
     backend_.reset();
     StartGpu();

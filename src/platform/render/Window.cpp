@@ -490,7 +490,9 @@ void Window::RemoveContextResetListener(int id) {
 
 void Window::NotifyContextReset() {
     ++contextResets_;
-    Log("window: a new GL context (", contextName_, "); every GPU object is made again");
+    if (impl_->context) {
+        Log("window: a new GL context (", contextName_, "); every GPU object is made again");
+    }
     const auto listeners = impl_->contextListeners;  // a listener may remove itself
     for (const auto& [id, fn] : listeners) {
         fn();
@@ -507,8 +509,12 @@ bool Window::LoseContext() {
     SetContextAttributes(impl_->made);
     impl_->context = SDL_GL_CreateContext(impl_->window);
     if (!impl_->context) {
+        // Nothing can be drawn any more: the renderer carries on without
+        // the GPU, and the run ends rather than showing a frozen picture.
         error_ = Str("cannot make a new GL context after losing one: ", SDL_GetError());
-        LogError("window: ", error_);
+        LogError("window: ", error_, "; quitting");
+        quit_ = true;
+        NotifyContextReset();
         return false;
     }
     SDL_GL_MakeCurrent(impl_->window, impl_->context);
