@@ -138,6 +138,7 @@ struct Ui {
         t->bold = bold;
         t->horizontalAlign = align;
         t->color = {1, 1, 1, 1};
+        GiveRim(*t);
         return t;
     }
     // `anchor` is the point of the parent that `at` is measured from.
@@ -507,6 +508,11 @@ void BuildSmallPanels(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
 }
 
 }  // namespace
+
+void GiveRim(Text& text) {
+    text.outlineColor = kTextRim;
+    text.outlineWidth = kTextRimWidth;
+}
 
 RaraveduMenu* BuildHud(Scene& scene) {
     Ui ui{scene};

@@ -1,5 +1,7 @@
 #include "content/LoaderScene.h"
 
+#include "content/Templates.h"
+
 #include "platform/app/Application.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -36,6 +38,7 @@ void Title(Scene& scene) {
     text->fontSize = 140;
     text->bold = true;
     text->color = {1, 1, 1, 1};
+    GiveRim(*text);
 }
 
 }  // namespace

@@ -67,6 +67,12 @@ GameObject* BuildBall(Scene& scene, const Vec3& position, int specialBall, const
 PoolingCentral* BuildPools(Scene& scene);
 // The canvas, the heads-up display and the panels, with the screen controller.
 RaraveduMenu* BuildHud(Scene& scene);
+// The dark rim every interface text gets, so white text reads over bright
+// walls as well as over the sky (canvas units).
+inline const Color kTextRim{0.03f, 0.04f, 0.1f, 0.92f};
+inline constexpr float kTextRimWidth = 3;
+class Text;
+void GiveRim(Text& text);
 
 enum class ZoneKind { Out, Water };
 GameObject* BuildZone(Scene& scene, ZoneKind kind, const Vec3& centre, const Vec3& size);

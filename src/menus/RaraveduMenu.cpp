@@ -5,6 +5,7 @@
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/time/Time.h"
@@ -79,6 +80,31 @@ void RaraveduMenu::Start() {
         LoadMapsInfo();
     }
     // The comeback prize check comes with the reward screens.
+}
+
+void RaraveduMenu::Update() {
+    if (Input::GetKeyDown(Key::Escape)) {
+        ButtonBack();
+    }
+}
+
+void RaraveduMenu::ButtonBack() {
+    auto shown = [](const Ref<GameObject>& panel) { return panel && panel->activeSelf(); };
+    if (shown(menuPause)) {
+        ButtonContinue();
+        return;
+    }
+    for (const Ref<GameObject>* panel :
+         {&menuUpdates, &menuBalls, &menuSkills, &menuSpeed, &menuPower, &menuMaps, &menuSkins}) {
+        if (shown(*panel)) {
+            SoundBack();
+            ButtonReload();  // what every store panel's back button does
+            return;
+        }
+    }
+    if (control && control->mode == Raravedu::Mode::play && shown(menuGame)) {
+        ButtonPause();
+    }
 }
 
 void RaraveduMenu::DisableMenus() {
@@ -436,13 +462,17 @@ void RaraveduMenu::ButtonShoot() {
 // ---- pause and scene changes -----------------------------------------------------------
 
 void RaraveduMenu::ButtonPause() {
+    if (Time::TimeScale() > 0) {
+        scaleBeforePause_ = Time::TimeScale();  // the ball camera's slow motion, say
+    }
     Time::SetTimeScale(0);
     Show(menuPause, true);
 }
 
 void RaraveduMenu::ButtonContinue() {
     SoundClick();
-    Time::SetTimeScale(1);
+    Time::SetTimeScale(scaleBeforePause_);
+    scaleBeforePause_ = 1;
     Show(menuPause, false);
 }
 

@@ -107,6 +107,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    // The Back key (Escape on desktop, the phone's back button).
+    void Update() override;
 
     void MenuIntro();
     void ButtonStart();
@@ -126,6 +128,10 @@ public:
     void ButtonShoot();
     void ButtonPause();
     void ButtonContinue();
+    // What Back does here: in play it pauses, on the pause panel it
+    // continues, on a store panel it takes that panel's own way back; the
+    // intro, the count and the offers keep their buttons.
+    void ButtonBack();
     void ButtonReload();
     void LoadMapNumber(int num);
     void ButtonLoadMap(int num);
@@ -180,6 +186,7 @@ private:
     Sequence MenuLoseTime(int type);
 
     int score_ = 0;
+    float scaleBeforePause_ = 1;
 };
 
 }  // namespace rv

@@ -227,6 +227,37 @@ TEST_F(RaraveduMenuTest, PauseStopsTimeAndContinueRestoresIt) {
     EXPECT_EQ(Time::TimeScale(), 1);
 }
 
+TEST_F(RaraveduMenuTest, BackKeyPausesInPlayAndContinuesOnThePausePanel) {
+    Play(Scenario(1, 1));
+    world.Key(Key::Escape);
+    EXPECT_TRUE(menu->menuPause->activeSelf());
+    EXPECT_EQ(Time::TimeScale(), 0);
+    world.Key(Key::Escape);
+    EXPECT_FALSE(menu->menuPause->activeSelf());
+    EXPECT_EQ(Time::TimeScale(), 1);
+    EXPECT_EQ(control->mode, Raravedu::Mode::play);
+}
+
+TEST_F(RaraveduMenuTest, BackKeyLeavesAStorePanelTheWayItsButtonDoesAndTheIntroAlone) {
+    Load(Scenario(1, 1));
+    world.Step(2);
+    ASSERT_TRUE(menu->menuIntro->activeSelf());
+    world.Key(Key::Escape);
+    EXPECT_TRUE(menu->menuIntro->activeSelf());  // nothing on the intro
+    EXPECT_FALSE(menu->menuPause->activeSelf());
+    EXPECT_EQ(Time::TimeScale(), 1);
+
+    menu->MenuUpdates();
+    menu->MenuBalls();
+    world.Step();
+    world.Key(Key::Escape);  // the scene loads again, at the intro
+    world.Step(2);
+    menu = world.scene().FindObjectOfType<RaraveduMenu>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->menuIntro->activeSelf());
+    EXPECT_FALSE(menu->menuBalls->activeSelf());
+}
+
 TEST_F(RaraveduMenuTest, StoreHubSetsMenuModeAndBackReloads) {
     Load(Scenario(1, 1));
     menu->MenuUpdates();

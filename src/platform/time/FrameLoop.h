@@ -47,6 +47,7 @@ public:
 private:
     void AdvanceClock(float unscaledDelta);
     void BeginFrame();
+    void AdvanceGameClock();
     void PhysicsTicks();
     void Render();
     void EndOfFrame();
