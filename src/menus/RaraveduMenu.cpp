@@ -1,6 +1,7 @@
 #include "menus/RaraveduMenu.h"
 
 #include "match/Raravedu.h"
+#include "menus/MenuSettings.h"
 #include "platform/animation/Animator.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSource.h"
@@ -88,8 +89,22 @@ void RaraveduMenu::Update() {
     }
 }
 
+void RaraveduMenu::OnApplicationPause(bool paused) {
+    if (!paused && control && control->mode == Raravedu::Mode::play && menuGame &&
+        menuGame->activeSelf() && !(menuPause && menuPause->activeSelf())) {
+        Log("<MENU> back from the background: paused");
+        ButtonPause();
+    }
+}
+
 void RaraveduMenu::ButtonBack() {
     auto shown = [](const Ref<GameObject>& panel) { return panel && panel->activeSelf(); };
+    if (shown(menuSettings)) {
+        if (auto* settings = menuSettings->GetComponent<MenuSettings>()) {
+            settings->ButtonBack();
+        }
+        return;
+    }
     if (shown(menuPause)) {
         ButtonContinue();
         return;
@@ -107,11 +122,38 @@ void RaraveduMenu::ButtonBack() {
     }
 }
 
+void RaraveduMenu::OpenSettings() {
+    SoundClick();
+    settingsFrom_ = nullptr;
+    for (const Ref<GameObject>* from : {&menuPause, &menuIntro}) {
+        if (*from && (*from)->activeSelf()) {
+            settingsFrom_ = *from;
+            Show(*from, false);
+        }
+    }
+    // The HUD under the pause panel goes too: the rows need the whole screen.
+    settingsOverGame_ = menuGame && menuGame->activeSelf();
+    Show(menuGame, false);
+    Show(menuCoins, false);
+    Show(menuSettings, true);
+}
+
+void RaraveduMenu::CloseSettings() {
+    Show(menuSettings, false);
+    if (settingsOverGame_) {
+        Show(menuGame, true);
+    }
+    Show(settingsFrom_, true);
+    if (settingsFrom_ == menuIntro) {
+        Show(menuCoins, true);
+    }
+}
+
 void RaraveduMenu::DisableMenus() {
     for (const Ref<GameObject>* panel :
          {&menuFinished, &menuPause, &menuGame, &menuLose, &menuIntro, &menuUpdates, &menuCoins,
           &menuBalls, &menuSkills, &menuSpeed, &menuPower, &menuMaps, &menuLastMap, &menuTutorial,
-          &menuGift, &menuSkins, &menuAdsCount, &menuComebackPrize}) {
+          &menuGift, &menuSkins, &menuAdsCount, &menuComebackPrize, &menuSettings}) {
         Show(*panel, false);
     }
 }

@@ -104,11 +104,15 @@ public:
     Ref<Text> textAdsCount;
     Ref<Image> imageAdsCount;
     Ref<GameObject> menuComebackPrize;
+    Ref<GameObject> menuSettings;
 
     void Awake() override;
     void Start() override;
     // The Back key (Escape on desktop, the phone's back button).
     void Update() override;
+    // Back from the background in the middle of play: the pause panel, so
+    // the player picks the match up when ready. On the screens nothing.
+    void OnApplicationPause(bool paused) override;
 
     void MenuIntro();
     void ButtonStart();
@@ -132,6 +136,9 @@ public:
     // continues, on a store panel it takes that panel's own way back; the
     // intro, the count and the offers keep their buttons.
     void ButtonBack();
+    // The settings panel over the intro or the pause panel, and back to it.
+    void OpenSettings();
+    void CloseSettings();
     void ButtonReload();
     void LoadMapNumber(int num);
     void ButtonLoadMap(int num);
@@ -187,6 +194,8 @@ private:
 
     int score_ = 0;
     float scaleBeforePause_ = 1;
+    Ref<GameObject> settingsFrom_;
+    bool settingsOverGame_ = false;
 };
 
 }  // namespace rv

@@ -4,6 +4,7 @@
 // cover each other.
 #include "../match/MatchFixture.h"
 
+#include "menus/MenuSettings.h"
 #include "platform/input/Screen.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
@@ -235,6 +236,14 @@ protected:
 
         menu->ButtonPause();
         CheckScreen("pause");
+        menu->OpenSettings();
+        CheckScreen("settings");
+        auto* settings = menu->menuSettings->GetComponent<MenuSettings>();
+        settings->ButtonReset();
+        CheckScreen("settings: the reset question");
+        settings->ButtonBack();
+        settings->ButtonBack();
+        ASSERT_TRUE(menu->menuPause->activeSelf());
         menu->ButtonContinue();
 
         menu->MenuLose(3);

@@ -24,7 +24,9 @@ protected:
     PauseTest() : w(3) {
         w.world.loop().AddService(&ui);
         std::string error;
-        EXPECT_TRUE(Balls::LoadShared(error)) << error;
+        Balls balls;  // the game's own list, whatever an earlier test left shared
+        EXPECT_TRUE(Balls::LoadAsset(Balls::kAssetPath, balls, error)) << error;
+        Balls::SetShared(balls);
         MapDefinition map;
         EXPECT_TRUE(MapFile::Load("maps/arena1.json", map, error)) << error;
         w.world.Build([&](Scene& scene) { BuildMapScene(scene, map); });
