@@ -26,6 +26,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSprites.h"
+#include "presentation/EnemyMarker.h"
 #include "presentation/ScaleAnim.h"
 
 #include <optional>
@@ -253,6 +254,11 @@ void BuildGame(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     marker->SetActive(false);
     menu->shootPointUI = marker;
 
+    // Subtle: small, half see-through, at the very edge.
+    GameObject* threat =
+        ui.Element("enemyMarker", g, {0, 0}, {0, 0}, {0.5f, 0.5f}, {84, 84}, {0, 0});
+    ui.Picture(threat, UiShape::Arrow, {1, 0.35f, 0.2f, 0.75f})->SetEnabled(false);
+    threat->AddComponent<EnemyMarker>();
 }
 
 void BuildCoins(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
