@@ -27,6 +27,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSprites.h"
 #include "presentation/EnemyMarker.h"
+#include "presentation/FirstHints.h"
 #include "presentation/ScaleAnim.h"
 
 #include <optional>
@@ -259,6 +260,45 @@ void BuildGame(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
         ui.Element("enemyMarker", g, {0, 0}, {0, 0}, {0.5f, 0.5f}, {84, 84}, {0, 0});
     ui.Picture(threat, UiShape::Arrow, {1, 0.35f, 0.2f, 0.75f})->SetEnabled(false);
     threat->AddComponent<EnemyMarker>();
+}
+
+// The first-minute hints, beside the HUD like the stick (the tutorial has
+// no HUD): where the thumb drags, and where a tap throws.
+void BuildHints(Ui& ui, Transform* canvas) {
+    GameObject* root =
+        ui.Element("FirstHints", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto* hints = root->AddComponent<FirstHints>();
+    const Color hint{1, 1, 1, 0.85f};
+
+    GameObject* move = ui.Element("moveHint", root->transform(), {0.5f, 0.2f}, {0.5f, 0.2f},
+                                  {0.5f, 0.5f}, {260, 260}, {0, 0});
+    ui.Picture(move, UiShape::Ring, hint);
+    GameObject* thumb = ui.Element("Thumb", move->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                   {0.5f, 0.5f}, {90, 90}, {0, 0});
+    ui.Picture(thumb, UiShape::Circle, hint);
+    GameObject* arrow = ui.Element("Arrow", move->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                   {0.5f, 0.5f}, {90, 90}, {0, 60});
+    ui.Picture(arrow, UiShape::Arrow, {1, 0.85f, 0.25f, 0.95f});
+    arrow->transform()->SetLocalRotation(math::Euler(0, 0, 90));  // up: walk forward
+    GameObject* moveCaption = ui.Element("Caption", move->transform(), {0.5f, 1}, {0.5f, 1},
+                                         {0.5f, 0}, {700, 90}, {0, 130});
+    ui.Label(moveCaption, "DRAG TO MOVE", 56);
+
+    GameObject* tap = ui.Element("tapHint", root->transform(), {0.5f, 0.62f}, {0.5f, 0.62f},
+                                 {0.5f, 0.5f}, {200, 200}, {0, 0});
+    ui.Picture(tap, UiShape::Ring, {1, 0.85f, 0.25f, 0.95f});
+    GameObject* finger = ui.Element("Finger", tap->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                    {0.5f, 0.5f}, {70, 70}, {0, 0});
+    ui.Picture(finger, UiShape::Circle, hint);
+    GameObject* tapCaption = ui.Element("Caption", tap->transform(), {0.5f, 1}, {0.5f, 1},
+                                        {0.5f, 0}, {700, 90}, {0, 30});
+    ui.Label(tapCaption, "TAP TO THROW", 56);
+
+    hints->moveHint = move;
+    hints->moveArrow = arrow;
+    hints->tapHint = tap;
+    move->SetActive(false);
+    tap->SetActive(false);
 }
 
 void BuildCoins(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
@@ -670,6 +710,7 @@ RaraveduMenu* BuildHud(Scene& scene) {
     menu->soundSelect = SoundClip("ui_select");
 
     BuildGame(ui, canvas, menu);
+    BuildHints(ui, canvas);
     BuildSmallPanels(ui, canvas, menu);
     BuildIntro(ui, canvas, menu);
     BuildEnd(ui, canvas, menu);

@@ -122,6 +122,18 @@ void RaraveduMenu::ButtonBack() {
     }
 }
 
+bool RaraveduMenu::PanelShown() const {
+    for (const Ref<GameObject>* panel :
+         {&menuFinished, &menuPause, &menuLose, &menuIntro, &menuUpdates, &menuBalls, &menuSkills,
+          &menuSpeed, &menuPower, &menuMaps, &menuLastMap, &menuGift, &menuSkins,
+          &menuComebackPrize, &menuSettings}) {
+        if (*panel && (*panel)->activeSelf()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void RaraveduMenu::OpenSettings() {
     SoundClick();
     settingsFrom_ = nullptr;

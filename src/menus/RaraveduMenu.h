@@ -136,6 +136,8 @@ public:
     // continues, on a store panel it takes that panel's own way back; the
     // intro, the count and the offers keep their buttons.
     void ButtonBack();
+    // True while any panel other than the HUD and the tutorial's texts shows.
+    [[nodiscard]] bool PanelShown() const;
     // The settings panel over the intro or the pause panel, and back to it.
     void OpenSettings();
     void CloseSettings();

@@ -29,6 +29,9 @@ inline constexpr std::string_view kSettingsMusic = "SettingsMusic";        // fl
 inline constexpr std::string_view kSettingsEffects = "SettingsEffects";    // float, 1 (0 to 1)
 inline constexpr std::string_view kSettingsLanguage = "SettingsLanguage";  // string, "" (automatic)
 inline constexpr std::string_view kSettingsMarker = "SettingsMarker";      // int, 1 (on)
+// The first-minute hints, once done (FirstHints).
+inline constexpr std::string_view kHintMoveDone = "HintMoveDone";  // int, 0
+inline constexpr std::string_view kHintTapDone = "HintTapDone";    // int, 0
 
 inline constexpr std::string_view kBallsDefault = "1000000000";
 inline constexpr std::string_view kMapsDefault = "100000000000000000000000000000000";
