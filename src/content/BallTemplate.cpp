@@ -225,4 +225,8 @@ Template BallTemplate(const BallDef& def) {
     return Template("Ball", [def](Scene& scene) { return BuildBall(scene, Vec3(0), 0, def); });
 }
 
+GameObject* BuildBallModel(Scene& scene, Transform* parent, int kind, float radius) {
+    return BuildModel(scene, parent, kind, radius);
+}
+
 }  // namespace rv

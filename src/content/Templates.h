@@ -12,6 +12,7 @@
 namespace rv {
 
 class GameObject;
+class Transform;
 class PoolingCentral;
 class RaraveduMenu;
 class Scene;
@@ -23,6 +24,7 @@ inline constexpr int kEnemy = 9;         // enemy bodies, dummies, a ball an ene
 inline constexpr int kPlayer = 10;       // the player's capsule
 inline constexpr int kFreeBall = 11;     // a ball an enemy has thrown or dropped
 inline constexpr int kFirstPerson = 12;  // the hands: seen only by the main camera
+inline constexpr int kIconStudio = 13;   // models drawn once into interface pictures
 }  // namespace layers
 
 struct PlayerDef {
@@ -60,6 +62,8 @@ GameObject* BuildPlayer(Scene& scene, const PlayerDef& def, const Vec3& position
 GameObject* BuildEnemy(Scene& scene, const EnemyDef& def, int index);
 // A ball of the chosen kind (specialBall 0) or of a fixed kind.
 GameObject* BuildBall(Scene& scene, const Vec3& position, int specialBall, const BallDef& def = {});
+// The look of a ball kind alone (no body, no collider), `radius` metres.
+GameObject* BuildBallModel(Scene& scene, Transform* parent, int kind, float radius);
 // The same ball as a template (the shoot button's spawned balls).
 [[nodiscard]] Template BallTemplate(const BallDef& def = {});
 

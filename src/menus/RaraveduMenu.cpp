@@ -15,6 +15,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSprites.h"
+#include "presentation/BallIcons.h"
 #include "progress/GameManager.h"
 #include "progress/Maps.h"
 #include "progress/PrefKeys.h"
@@ -45,12 +46,20 @@ void DrawImage(Image* image, bool on) {
     }
 }
 
-// The icon of ball kind `option`; a kind without a picture keeps the authored one.
-void ShowBallIcon(Image* target, const Balls* balls, int option) {
+// The icon of ball kind `option`: drawn from its model where a GPU could
+// (never while the scene is still being built), else the named picture of
+// the list; a kind without either keeps the authored one.
+void ShowBallIcon(Image* target, const Balls* balls, int option, bool drawn = true) {
     if (!target || !balls || option < 0 || option >= static_cast<int>(balls->balls.size())) {
         return;
     }
     UiSprite sprite;
+    if (drawn && BallIcons::Find(option, sprite)) {
+        target->sprite = sprite;
+        target->color = {1, 1, 1, 1};
+        target->preserveAspect = true;
+        return;
+    }
     const std::string& icon = balls->balls[static_cast<size_t>(option)].icon;
     if (!icon.empty() && UiSprites::Find(icon, sprite)) {
         target->sprite = sprite;
@@ -64,7 +73,8 @@ void RaraveduMenu::Awake() {
     if (textEnemies) {
         textEnemiesAnimator = textEnemies->gameObject()->GetComponent<Animator>();
     }
-    ShowBallIcon(ballIconUI.Get(), control ? control->ballsInfo : nullptr, GameManager::ballOption);
+    ShowBallIcon(ballIconUI.Get(), control ? control->ballsInfo : nullptr, GameManager::ballOption,
+                 false);
 }
 
 void RaraveduMenu::Start() {
@@ -75,6 +85,7 @@ void RaraveduMenu::Start() {
         control->currentLevel = mapIndex;
     }
     Prefs().SetInt(keys::kLastMap, mapIndex);
+    ShowBallIcon(ballIconUI.Get(), control ? control->ballsInfo : nullptr, GameManager::ballOption);
     DisableMenus();
     if (!GameManager::mapsLoaded) {
         GameManager::mapsLoaded = true;

@@ -1,6 +1,6 @@
 // The pause button pressed with a real tap in the game's own window, drawn on
 // the GPU: two pictures 2 s apart while paused are the same, and no damage
-// is logged meanwhile. Needs a display (tests/cli/pause_window.sh runs it
+// is logged meanwhile. Needs a display (tests/cli/window_checks.sh runs it
 // under xvfb-run); skipped without one.
 #include "app/Game.h"
 #include "menus/RaraveduMenu.h"
