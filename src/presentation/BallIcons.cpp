@@ -2,6 +2,7 @@
 
 #include "content/Palette.h"
 #include "content/Templates.h"
+#include "match/SceneNames.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"

@@ -4,6 +4,7 @@
 // bound: the real pieces cover less.
 #include "../match/MatchFixture.h"
 
+#include "match/SceneNames.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 
