@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/core/Log.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -58,7 +60,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
         };
         std::string v;
         auto bad = [&] {
-            error = "bad value for " + a + ": '" + v + "'";
+            error = Str("bad value for ", a, ": '", v, "'");
             return false;
         };
         if (a == "--headless") {

@@ -515,7 +515,7 @@ void GlBackend::PointInstances(uint32_t firstInstance) {
     for (GLuint c = 0; c < 4; ++c) {
         glVertexAttribPointer(
             kInstanceAttrib + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-            reinterpret_cast<void*>(base + offsetof(InstanceData, model) + c * 16));
+            reinterpret_cast<void*>(base + offsetof(InstanceData, model) + size_t{c} * 16));
     }
     const size_t normals[3] = {offsetof(InstanceData, normal0), offsetof(InstanceData, normal1),
                                offsetof(InstanceData, normal2)};

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace rv {
@@ -74,6 +75,17 @@ bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
+}
+
+// SDL falls back to drivers that show nothing when no display is there; a
+// window nobody can see is only wanted when asked for by name.
+bool RealDisplay() {
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver != "offscreen" && driver != "dummy") {
+        return true;
+    }
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && driver == asked;
 }
 
 struct ContextTry {
@@ -172,6 +184,16 @@ bool Window::Open(const WindowOptions& options) {
         return false;
     }
     impl_->sdlStarted = true;
+    if (!RealDisplay()) {
+        error_ = Str("no display to open a window on (SDL fell back to its '",
+                     SDL_GetCurrentVideoDriver(),
+                     "' driver; neither DISPLAY nor WAYLAND_DISPLAY is set): run with "
+                     "--headless, under xvfb-run, or set SDL_VIDEODRIVER=offscreen for a "
+                     "deliberate off-screen window");
+        LogError("window: ", error_);
+        Close();
+        return false;
+    }
     impl_->pauseOnFocusLoss = options.pauseOnFocusLoss;
     // Android's Back key arrives as a key (Escape to the game) instead of
     // closing the activity.
