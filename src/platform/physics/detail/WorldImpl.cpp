@@ -10,6 +10,7 @@
 #include "platform/physics/detail/Delivery.h"
 #include "platform/physics/detail/ShapeBuilder.h"
 #include "platform/physics/detail/WorldListener.h"
+#include "platform/physics/detail/WorldSettings.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 
@@ -20,11 +21,6 @@ namespace {
 
 // Every object joins every group; the layer filter below decides.
 constexpr int kAllGroups = -1;
-// Contacts slower than this do not bounce.
-constexpr float kBounceThreshold = 2.0f;
-// Bodies slower than these for two seconds go to sleep.
-constexpr float kSleepLinear = 0.1f;
-constexpr float kSleepAngular = 0.1f;
 // Inertia stand-in for a body with no collider: a half-metre sphere.
 constexpr float kPlaceholderInertiaRadius = 0.5f;
 // A child pose change smaller than this is rounding, not motion.
@@ -46,15 +42,6 @@ public:
         return a && b && PairAllowed(*a, *b);
     }
 };
-
-// Materials combine by averaging, as game developers expect.
-// Bullet may pass null for an object that is not a rigid body.
-btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
-    return ((a ? a->getFriction() : 0) + (b ? b->getFriction() : 0)) * btScalar(0.5);
-}
-btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
-    return ((a ? a->getRestitution() : 0) + (b ? b->getRestitution() : 0)) * btScalar(0.5);
-}
 
 // Bullet scales velocity by (1 - d)^dt each step; this d gives 1 / (1 + drag dt).
 float DampingFor(float drag, float dt) {
@@ -84,23 +71,18 @@ void ClampSpin(btRigidBody& b, float maxSpin) {
 
 }  // namespace
 
-WorldImpl::WorldImpl()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+WorldImpl::WorldImpl(const PhysicsWorldDef& def)
+    : def_(Checked(def)),
+      config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<TriggerDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<LayerFilter>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())) {
-    world_->setGravity(ToBt(gravity_));
+    gravity_ = def_.gravity;
+    ApplyWorldDef(*world_, def_);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
-    // Sleeping and static objects are re-boxed by hand when they move.
-    world_->setForceUpdateAllAabbs(false);
-    // Fast bodies stopped by their swept contact still bounce.
-    world_->setApplySpeculativeContactRestitution(true);
-    world_->getSolverInfo().m_restitutionVelocityThreshold = kBounceThreshold;
-    gCalculateCombinedFrictionCallback = &AverageFriction;
-    gCalculateCombinedRestitutionCallback = &AverageRestitution;
     layerVersion_ = Physics::LayerMatrixVersion();
 }
 
@@ -211,7 +193,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     bs->body = std::make_unique<btRigidBody>(info);
     bs->body->setWorldTransform(ToBt(pos, rot));
     bs->body->setInterpolationWorldTransform(bs->body->getWorldTransform());
-    bs->body->setSleepingThresholds(kSleepLinear, kSleepAngular);
+    ApplySleepThresholds(*bs->body, def_);
     bs->syncedPos = pos;
     bs->syncedRot = rot;
 
