@@ -1118,7 +1118,7 @@ uint8_t WorldImpl::MoveController(CharacterController& cc, const Vec3& motion) {
     settings.slopeLimitCos = std::cos(std::clamp(cc.slopeLimit_, 0.0f, 90.0f) * math::kDeg2Rad);
     settings.stepOffset = std::clamp(cc.stepOffset_, 0.0f, std::max(cc.height_, 0.0f));
     settings.skinWidth = std::max(cc.skinWidth_, 1e-3f);
-    ControllerMotion mover(*this, *st, settings);
+    ControllerMotion mover(*world_, *st, settings);
 
     uint8_t flags = kCollisionNone;
     std::vector<ControllerTouch> touches;
