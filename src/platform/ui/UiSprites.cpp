@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace rv {
@@ -36,7 +37,7 @@ float Segment(Vec2 p, Vec2 a, Vec2 b) {
     return glm::length(p - (a + ab * t));
 }
 
-bool InPolygon(Vec2 p, const std::vector<Vec2>& poly) {
+bool InPolygon(Vec2 p, std::span<const Vec2> poly) {
     bool in = false;
     for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
         const Vec2 a = poly[i], b = poly[j];
@@ -57,13 +58,30 @@ std::vector<Vec2> StarPolygon(Vec2 centre, float outer, float inner) {
     return pts;
 }
 
+constexpr float kStarOuter = 0.47f;
+constexpr float kStarInner = 0.19f;
+
 bool InStar(Vec2 p, Vec2 centre) {
-    static const std::vector<Vec2> unit = StarPolygon(Vec2(0), 0.47f, 0.19f);
-    return InPolygon(p - centre, unit);
+    static const std::vector<Vec2> unit = StarPolygon(Vec2(0), kStarOuter, kStarInner);
+    // The star lies inside its outer circle and holds the circle inscribed in
+    // its inner pentagon; only points between the two need its edges (the
+    // margins keep rounding on the edge walk's side).
+    const Vec2 d = p - centre;
+    const float r2 = glm::dot(d, d);
+    constexpr float kOut = kStarOuter * 1.01f;
+    constexpr float kIn = kStarInner * 0.809f * 0.99f;  // cos 36 degrees
+    if (r2 > kOut * kOut) {
+        return false;
+    }
+    if (r2 < kIn * kIn) {
+        return true;
+    }
+    return InPolygon(d, unit);
 }
 
 bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
-    return InPolygon(p, {a, b, c});
+    const std::array<Vec2, 3> corners{a, b, c};
+    return InPolygon(p, corners);
 }
 
 struct ShapeDef {
