@@ -18,11 +18,19 @@ const Mat4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
+const Mat4& Transform::worldToLocalMatrix() const {
+    if (inverseDirty_) {
+        inverse_ = glm::inverse(localToWorldMatrix());
+        inverseDirty_ = false;
+    }
+    return inverse_;
+}
+
 void Transform::MarkDirty() {
-    if (dirty_) {
+    if (dirty_ && rotationDirty_) {
         return;  // children of a dirty transform are dirty already
     }
-    dirty_ = true;
+    dirty_ = inverseDirty_ = rotationDirty_ = true;
     for (Transform* c : children_) {
         c->MarkDirty();
     }
@@ -37,7 +45,12 @@ void Transform::SetPosition(const Vec3& world) {
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (rotationDirty_) {
+        worldRotation_ =
+            parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+        rotationDirty_ = false;
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const Quat& world) {
