@@ -66,6 +66,7 @@ struct ColliderState {
 
     ShapeDesc desc;
     Vec3 scale{1};
+    uint64_t scaleVersion = 0;  // transform version `scale` was last compared at
     float innerRadius = 0;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> triangles;
@@ -75,6 +76,9 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> object;
     Vec3 syncedPos{0};
     Quat syncedRot{1, 0, 0, 0};
+    // Transform version at which the synced pose was last found current;
+    // 0 when the synced pose was set some other way.
+    uint64_t poseVersion = 0;
 
     // Child of a body's compound shape.
     int childIndex = -1;
@@ -93,6 +97,7 @@ struct BodyState {
 
     Vec3 syncedPos{0};
     Quat syncedRot{1, 0, 0, 0};
+    uint64_t poseVersion = 0;  // as for ColliderState
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
     Vec3 movePosition{0};

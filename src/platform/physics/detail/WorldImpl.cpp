@@ -395,6 +395,7 @@ void WorldImpl::AttachStandalone(ColliderState& st, Rigidbody* owner, CharacterC
         st.syncedRot = math::Identity();
     }
     o->setWorldTransform(ToBt(st.syncedPos, st.syncedRot));
+    st.poseVersion = 0;
     o->setInterpolationWorldTransform(o->getWorldTransform());
     ConfigureStandalone(st);
     AddObject(obj, o);
@@ -492,6 +493,7 @@ void WorldImpl::RebuildColliderShape(ColliderState& st) {
                 Transform* t = c.transform();
                 st.syncedPos = t->TransformPoint(st.desc.center);
                 st.object->setWorldTransform(ToBt(st.syncedPos, st.syncedRot));
+                st.poseVersion = 0;
                 AddObject(st.obj, st.object.get());
             }
             break;
@@ -737,6 +739,7 @@ void WorldImpl::TeleportBody(BodyState& bs, const Vec3* position, const Quat* ro
     }
     bs.syncedPos = t->position();
     bs.syncedRot = t->rotation();
+    bs.poseVersion = t->version();
 }
 
 void WorldImpl::WakeBody(BodyState& bs) {
@@ -865,6 +868,12 @@ void WorldImpl::CheckShapes() {
         if (st->home == HomeKind::None) {
             continue;
         }
+        // Scales change only with a move of the transform or a parent.
+        const uint64_t version = st->collider->transform()->version();
+        if (version == st->scaleVersion) {
+            continue;
+        }
+        st->scaleVersion = version;
         if (st->collider->transform()->lossyScale() != st->scale) {
             st->shapeDirty = true;
             shapesDirty_ = true;
@@ -914,9 +923,16 @@ void WorldImpl::PushPoses() {
 void WorldImpl::PushStandalonePose(ColliderState& st) {
     Transform* t = st.collider->transform();
     const bool controller = st.home == HomeKind::Controller;
+    // Static colliders mostly stay put: nothing to work out until their
+    // transform moves. A controller's centre can change on its own.
+    const uint64_t version = t->version();
+    if (!controller && version == st.poseVersion) {
+        return;
+    }
     const Vec3 pos = t->TransformPoint(controller ? st.controller->center() : st.desc.center);
     const Quat rot = st.desc.upright ? math::Identity() : t->rotation();
     if (pos == st.syncedPos && rot == st.syncedRot) {
+        st.poseVersion = version;
         return;
     }
     if (!IsFinitePose(pos, rot)) {
@@ -932,6 +948,7 @@ void WorldImpl::PushStandalonePose(ColliderState& st) {
     RefreshAabb(st.object.get());
     st.syncedPos = pos;
     st.syncedRot = rot;
+    st.poseVersion = version;
 }
 
 void WorldImpl::SetControllerPose(ColliderState& st, const Vec3& centre, bool teleport) {
@@ -960,9 +977,14 @@ void WorldImpl::PushBodyPose(BodyState& bs) {
         bs.hasMovePosition = bs.hasMoveRotation = false;
         t->SetPositionAndRotation(pos, rot);
     }
+    const uint64_t version = t->version();
+    if (version == bs.poseVersion) {
+        return;
+    }
     const Vec3 pos = t->position();
     const Quat rot = t->rotation();
     if (pos == bs.syncedPos && rot == bs.syncedRot) {
+        bs.poseVersion = version;
         return;
     }
     if (!IsFinitePose(pos, rot)) {
@@ -980,6 +1002,7 @@ void WorldImpl::PushBodyPose(BodyState& bs) {
     RefreshAabb(&b);
     bs.syncedPos = pos;
     bs.syncedRot = rot;
+    bs.poseVersion = version;
 }
 
 void WorldImpl::PushChildPoses(BodyState& bs) {
@@ -1094,6 +1117,7 @@ void WorldImpl::WriteBack() {
         parents.Write(*t, ToRv(tr.getOrigin()), ToRv(tr.getRotation()));
         bs->syncedPos = t->position();
         bs->syncedRot = t->rotation();
+        bs->poseVersion = t->version();
     }
 }
 
