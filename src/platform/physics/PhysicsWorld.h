@@ -16,7 +16,7 @@
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsWorldDef.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 
 #include <memory>
 
