@@ -63,7 +63,7 @@ bool Engine::Open(std::string& error) {
         scene_.AddListener(nav_.get());
     }
     if (def_.physics) {
-        physics_ = std::make_unique<PhysicsWorld>();
+        physics_ = std::make_unique<PhysicsWorld>(def_.physicsWorld);
         physics_->Install(loop_);  // registers with the loop and the scene
         services_.push_back(physics_.get());
     }
