@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -184,13 +186,16 @@ struct Library {
     UiTexture atlas;
     std::array<UiSprite, static_cast<size_t>(UiShape::Count)> sprites{};
     std::array<std::string_view, static_cast<size_t>(UiShape::Count)> names{};
-    bool ready = false;
+    std::once_flag made;
+    std::future<void> background;  // waited for when the process ends
 };
 
 Library& L() {
     static Library lib;
     return lib;
 }
+
+void PaintAtlas(Library& lib);
 
 // Gradients (the soft circle, the coin's shine) change by less than this from
 // corner to corner of a pixel; edges change by far more.
@@ -255,10 +260,20 @@ void Paint(UiTexture& tex, int x0, int y0, const ShapeDef& def) {
 
 void UiSprites::Generate() {
     Library& lib = L();
-    if (lib.ready) {
-        return;
+    // Whoever comes second waits for the first to finish.
+    std::call_once(lib.made, [&lib] { PaintAtlas(lib); });
+}
+
+void UiSprites::GenerateInBackground() {
+    Library& lib = L();
+    if (!lib.background.valid()) {
+        lib.background = std::async(std::launch::async, &UiSprites::Generate);
     }
-    lib.ready = true;
+}
+
+namespace {
+
+void PaintAtlas(Library& lib) {
     UiTexture& tex = lib.atlas;
     tex.width = kAtlasWidth;
     tex.height = kAtlasHeight;
@@ -291,6 +306,8 @@ void UiSprites::Generate() {
         rowHeight = std::max(rowHeight, def.height);
     }
 }
+
+}  // namespace
 
 UiSprite UiSprites::Get(UiShape shape) {
     Generate();
