@@ -13,8 +13,8 @@
 #include "platform/navigation/NavMeshSettings.h"
 #include "platform/physics/PhysicsWorldDef.h"
 #include "platform/render/Window.h"
-#include "platform/scene/Scene.h"
 #include "platform/scene/FrameLoop.h"
+#include "platform/scene/Scene.h"
 
 #include <filesystem>
 #include <memory>

@@ -15,8 +15,8 @@
 
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsWorldDef.h"
-#include "platform/scene/Scene.h"
 #include "platform/scene/FrameLoop.h"
+#include "platform/scene/Scene.h"
 
 #include <memory>
 
