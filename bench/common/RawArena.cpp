@@ -66,7 +66,7 @@ btRigidBody* RawArena::AddBody(btCollisionShape* shape, float mass, const Vec3& 
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     auto body = std::make_unique<btRigidBody>(info);
     body->setWorldTransform(btTransform(ToBt(rot), ToBt(at)));
-    body->setSleepingThresholds(0.1f, 0.1f);
+    UseGameSleepThresholds(*body);
     body->setDamping(0, DampingFor(0.05f, arena::kStep));
     body->setUserIndex(userIndex);
     world_.addRigidBody(body.get());

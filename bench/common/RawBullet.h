@@ -5,6 +5,7 @@
 // Units: metres, seconds, kilograms; Y up.
 #pragma once
 
+#include "platform/physics/PhysicsWorldDef.h"
 #include "platform/physics/detail/BulletMath.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -27,10 +28,11 @@ btCollisionShape* AddShape(ShapeStore& store, Args... args) {
     return store.back().get();
 }
 
-// Gravity, no forced box updates, speculative restitution, the bounce
-// threshold, and friction and bounce averaged over a pair, as the game's
-// world has them.
-void UseGameWorldSettings(btDiscreteDynamicsWorld& world);
+// The game's world settings, read from the same def as its physics world.
+void UseGameWorldSettings(btDiscreteDynamicsWorld& world, const PhysicsWorldDef& def = {});
+
+// A body's sleep thresholds as the game's world sets them.
+void UseGameSleepThresholds(btRigidBody& body, const PhysicsWorldDef& def = {});
 
 // Bullet scales velocity by (1 - d)^dt each step; this d gives 1 / (1 + drag dt).
 [[nodiscard]] inline float DampingFor(float drag, float step) {

@@ -27,7 +27,6 @@ namespace {
 
 constexpr float kStep = 0.02f;
 // The game's physics settings.
-constexpr float kSleepLinear = 0.1f, kSleepAngular = 0.1f;
 constexpr float kColliderFriction = 0.6f;
 constexpr float kAngularDrag = 0.05f;  // a body's default
 constexpr float kBallAngularDrag = 0.3f;
@@ -337,7 +336,7 @@ private:
         auto body = std::make_unique<btRigidBody>(info);
         body->setWorldTransform(btTransform(ToBt(rot), ToBt(at)));
         body->setInterpolationWorldTransform(body->getWorldTransform());
-        body->setSleepingThresholds(kSleepLinear, kSleepAngular);
+        UseGameSleepThresholds(*body);
         body->setFriction(kColliderFriction);
         body->setDamping(0, DampingFor(kAngularDrag, kStep));
         body->setUserIndex(kind);

@@ -277,7 +277,7 @@ private:
         r_.Bool(v, p, "collides", b.collides);
         r_.Float(v, p, "tile", b.tile);
         PositiveSize(p, "size", b.size);
-        if (r_.Ok() && !palette::Surface(b.surface)) {
+        if (r_.Ok() && !palette::IsSurface(b.surface)) {
             std::string known;
             for (const std::string& n : palette::SurfaceNames()) {
                 known += known.empty() ? n : ", " + n;

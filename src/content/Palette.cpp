@@ -120,6 +120,15 @@ MaterialPtr Surface(std::string_view name) {
     return nullptr;
 }
 
+bool IsSurface(std::string_view name) {
+    for (const Named& n : kSurfaces) {
+        if (name == n.name) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<std::string> SurfaceNames() {
     std::vector<std::string> out;
     for (const Named& n : kSurfaces) {

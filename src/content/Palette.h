@@ -18,6 +18,8 @@ namespace palette {
 
 // The material of a surface name, or null for a name that is not known.
 [[nodiscard]] MaterialPtr Surface(std::string_view name);
+// Whether a surface of this name exists, without making its material.
+[[nodiscard]] bool IsSurface(std::string_view name);
 [[nodiscard]] std::vector<std::string> SurfaceNames();
 
 // A plain lit material of one colour, shared per colour.

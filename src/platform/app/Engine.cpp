@@ -7,6 +7,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/publisher/PublisherSdk.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSprites.h"
 #include "platform/ui/UiSystem.h"
 
 namespace rv {
@@ -53,6 +54,8 @@ bool Engine::Open(std::string& error) {
         Register(window_.get());
     }
     if (def_.interface) {
+        // The interface's sprites are painted while the rest starts up.
+        UiSprites::GenerateInBackground();
         ui_ = std::make_unique<UiSystem>();
         Register(ui_.get());
     }
@@ -63,7 +66,7 @@ bool Engine::Open(std::string& error) {
         scene_.AddListener(nav_.get());
     }
     if (def_.physics) {
-        physics_ = std::make_unique<PhysicsWorld>();
+        physics_ = std::make_unique<PhysicsWorld>(def_.physicsWorld);
         physics_->Install(loop_);  // registers with the loop and the scene
         services_.push_back(physics_.get());
     }

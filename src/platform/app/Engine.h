@@ -11,6 +11,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/navigation/NavMeshSettings.h"
+#include "platform/physics/PhysicsWorldDef.h"
 #include "platform/render/Window.h"
 #include "platform/scene/FrameLoop.h"
 #include "platform/scene/Scene.h"
@@ -38,6 +39,7 @@ struct EngineDef {
     bool navigation = true;
     NavMeshSettings navMesh;
     bool physics = true;
+    PhysicsWorldDef physicsWorld;
     bool render = true;
     bool audio = true;
     AudioBackend audioBackend = AudioBackend::Null;

@@ -9,7 +9,8 @@ namespace {
 PhysicsWorld* g_current = nullptr;
 }
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<detail::WorldImpl>()), previous_(g_current) {
+PhysicsWorld::PhysicsWorld(const PhysicsWorldDef& def)
+    : impl_(std::make_unique<detail::WorldImpl>(def)), previous_(g_current) {
     g_current = this;
     if (Scene* scene = Scene::Current()) {
         Adopt(*scene);

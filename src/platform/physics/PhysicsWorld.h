@@ -9,10 +9,12 @@
 // recently created world that is still alive. Create it before the scene's
 // objects, or it adopts the live components of Scene::Current() on creation
 // and of every scene it is told has loaded.
-// Units: metres, seconds; gravity (0, -9.81, 0) by default.
+// Tuning (gravity, bounce and sleep thresholds, solver) comes from a
+// PhysicsWorldDef. Units: metres, seconds; gravity (0, -9.81, 0) by default.
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/physics/PhysicsWorldDef.h"
 #include "platform/scene/FrameLoop.h"
 #include "platform/scene/Scene.h"
 
@@ -26,7 +28,7 @@ class WorldImpl;
 
 class PhysicsWorld : public EngineService, public SceneListener {
 public:
-    PhysicsWorld();
+    explicit PhysicsWorld(const PhysicsWorldDef& def = {});
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;

@@ -77,25 +77,25 @@ int CountDrawCalls(const FrameData& frame) {
 
 void FrameBuilder::FrameStart() {
     for (MeshRenderer* r : MeshRenderer::All()) {
-        r->history_.Rebase(r->transform()->localToWorldMatrix());
+        r->history_.Rebase(*r->transform());
     }
     for (SpriteRenderer* s : SpriteRenderer::All()) {
-        s->history_.Rebase(s->transform()->localToWorldMatrix());
+        s->history_.Rebase(*s->transform());
     }
     for (Camera* c : Camera::All()) {
-        c->history_.Rebase(c->transform()->localToWorldMatrix());
+        c->history_.Rebase(*c->transform());
     }
 }
 
 void FrameBuilder::RecordTick() {
     for (MeshRenderer* r : MeshRenderer::All()) {
-        r->history_.Record(r->transform()->localToWorldMatrix());
+        r->history_.Record(*r->transform());
     }
     for (SpriteRenderer* s : SpriteRenderer::All()) {
-        s->history_.Record(s->transform()->localToWorldMatrix());
+        s->history_.Record(*s->transform());
     }
     for (Camera* c : Camera::All()) {
-        c->history_.Record(c->transform()->localToWorldMatrix());
+        c->history_.Record(*c->transform());
     }
 }
 

@@ -28,8 +28,10 @@ Trs Decompose(const Mat4& m) {
 }  // namespace
 
 void PoseHistory::Rebase(const Mat4& pose) {
+    version_ = 0;
     if (count_ > 0 && pose != last_) {
         previous_ = last_ = pose;
+        atRest_ = count_ == 2;
     }
 }
 
@@ -37,6 +39,25 @@ void PoseHistory::Record(const Mat4& pose) {
     previous_ = count_ == 0 ? pose : last_;
     last_ = pose;
     count_ = count_ < 2 ? count_ + 1 : 2;
+    atRest_ = count_ == 2 && previous_ == last_;
+    version_ = 0;
+}
+
+void PoseHistory::Rebase(const Transform& t) {
+    const uint64_t version = t.version();
+    if (version != version_ || count_ == 0) {
+        Rebase(t.localToWorldMatrix());
+        version_ = count_ > 0 ? version : 0;  // last_ is the pose of this version
+    }
+}
+
+void PoseHistory::Record(const Transform& t) {
+    const uint64_t version = t.version();
+    if (version == version_ && atRest_) {
+        return;  // the same pose again: previous and last stay as they are
+    }
+    Record(t.localToWorldMatrix());
+    version_ = version;
 }
 
 Mat4 PoseHistory::Blend(const Mat4& now, float interpolation) const {

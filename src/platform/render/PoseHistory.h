@@ -12,6 +12,9 @@
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/scene/Transform.h"
+
+#include <cstdint>
 
 namespace rv {
 
@@ -23,7 +26,14 @@ public:
     void Rebase(const Mat4& pose);
     // After each physics tick.
     void Record(const Mat4& pose);
-    void Reset() { count_ = 0; }
+    // The same, given the pose's transform: nothing to do while it has not
+    // moved and the history is at rest (see Transform::version).
+    void Rebase(const Transform& t);
+    void Record(const Transform& t);
+    void Reset() {
+        count_ = 0;
+        version_ = 0;
+    }
     [[nodiscard]] Mat4 Blend(const Mat4& now, float interpolation) const;
 
     // Translation, rotation and scale blended separately.
@@ -33,6 +43,10 @@ private:
     Mat4 previous_{1};
     Mat4 last_{1};
     int count_ = 0;  // ticks recorded, up to 2
+    // The transform version last_ was taken at (0: unknown), and whether the
+    // two poses are one, so a further record of that version changes nothing.
+    uint64_t version_ = 0;
+    bool atRest_ = false;
 };
 
 }  // namespace rv

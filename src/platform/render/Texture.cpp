@@ -1,6 +1,7 @@
 #include "platform/render/Texture.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 
@@ -10,6 +11,10 @@ std::atomic<uint64_t> g_nextTextureId{1};
 
 uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::lround(math::Clamp01(v) * 255.0f));
+}
+
+std::array<uint8_t, 4> ToBytes(Color c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
 }
 
 Color Mix(Color a, Color b, float t) {
@@ -37,12 +42,10 @@ Texture::Texture() : Texture(1, 1) {}
 
 Texture::Texture(int width, int height, Color fill)
     : id_(g_nextTextureId++), width_(std::max(width, 1)), height_(std::max(height, 1)) {
+    const std::array<uint8_t, 4> bytes = ToBytes(fill);
     pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
     for (size_t i = 0; i < pixels_.size(); i += 4) {
-        pixels_[i] = ToByte(fill.r);
-        pixels_[i + 1] = ToByte(fill.g);
-        pixels_[i + 2] = ToByte(fill.b);
-        pixels_[i + 3] = ToByte(fill.a);
+        std::copy(bytes.begin(), bytes.end(), pixels_.begin() + static_cast<ptrdiff_t>(i));
     }
 }
 
@@ -70,11 +73,15 @@ void Texture::SetPixel(int x, int y, Color c) {
 std::shared_ptr<Texture> Texture::Checker(int size, int cells, Color a, Color b) {
     auto t = std::make_shared<Texture>(size, size);
     cells = std::max(cells, 1);
+    // Two colours: convert each once.
+    const std::array<uint8_t, 4> bytesA = ToBytes(a), bytesB = ToBytes(b);
+    auto out = t->pixels_.begin();
     for (int y = 0; y < t->height(); ++y) {
         for (int x = 0; x < t->width(); ++x) {
             const int cx = x * cells / t->width();
             const int cy = y * cells / t->height();
-            t->SetPixel(x, y, (cx + cy) % 2 == 0 ? a : b);
+            const std::array<uint8_t, 4>& bytes = (cx + cy) % 2 == 0 ? bytesA : bytesB;
+            out = std::copy(bytes.begin(), bytes.end(), out);
         }
     }
     return t;

@@ -12,6 +12,7 @@ GameObject::~GameObject() {
     transform_.Detach();
     for (Transform* c : transform_.children_) {
         c->parent_ = nullptr;
+        c->MarkDirty();
     }
     // Components go before the transform they might still read.
     components_.clear();

@@ -7,22 +7,48 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace rv {
+namespace {
+// Versions are drawn from one counter, so a transform never gets back a
+// number it had before, even when destroyed and made again at one address.
+uint64_t g_lastVersion = 1;
+}  // namespace
 
 const Mat4& Transform::localToWorldMatrix() const {
     if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1), localScale_);
+        // Translation * rotation * scale, written out: the same numbers as
+        // the three matrix products, without their multiplications by 0 and 1.
+        Mat4 local = glm::mat4_cast(localRotation_);
+        local[0] *= localScale_.x;
+        local[1] *= localScale_.y;
+        local[2] *= localScale_.z;
+        local[3] = Vec4(localPosition_, 1);
         world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
         dirty_ = false;
     }
     return world_;
 }
 
+const Mat4& Transform::worldToLocalMatrix() const {
+    if (inverseDirty_) {
+        inverse_ = glm::inverse(localToWorldMatrix());
+        inverseDirty_ = false;
+    }
+    return inverse_;
+}
+
+uint64_t Transform::version() const {
+    // A clean transform is marked, and so renumbered, by the next move of it
+    // or of a parent; a dirty one might not be.
+    (void)localToWorldMatrix();
+    return version_;
+}
+
 void Transform::MarkDirty() {
-    if (dirty_) {
+    if (dirty_ && rotationDirty_) {
         return;  // children of a dirty transform are dirty already
     }
-    dirty_ = true;
+    dirty_ = inverseDirty_ = rotationDirty_ = true;
+    version_ = ++g_lastVersion;
     for (Transform* c : children_) {
         c->MarkDirty();
     }
@@ -37,7 +63,12 @@ void Transform::SetPosition(const Vec3& world) {
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (rotationDirty_) {
+        worldRotation_ =
+            parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+        rotationDirty_ = false;
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const Quat& world) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/Math.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -46,7 +47,11 @@ public:
     [[nodiscard]] Vec3 up() const { return rotation() * math::kUp; }
 
     [[nodiscard]] const Mat4& localToWorldMatrix() const;
-    [[nodiscard]] Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    // Changes whenever the world pose or scale may have changed since it was
+    // last read (a move of this transform or of a parent, a new parent), so
+    // per-tick work can skip what stayed put. Never 0.
+    [[nodiscard]] uint64_t version() const;
+    [[nodiscard]] const Mat4& worldToLocalMatrix() const;
 
     [[nodiscard]] Vec3 TransformPoint(const Vec3& local) const;
     [[nodiscard]] Vec3 InverseTransformPoint(const Vec3& world) const;
@@ -86,8 +91,16 @@ private:
     Vec3 localPosition_{0};
     Quat localRotation_ = math::Identity();
     Vec3 localScale_{1};
+    // World caches, each computed on first use after a move. A dirty matrix
+    // or rotation means every child's is dirty too, and the inverse is never
+    // clean while the matrix is dirty.
     mutable Mat4 world_{1};
+    mutable Mat4 inverse_{1};
+    mutable Quat worldRotation_ = math::Identity();
+    uint64_t version_ = 1;
     mutable bool dirty_ = true;
+    mutable bool inverseDirty_ = true;
+    mutable bool rotationDirty_ = true;
 };
 
 }  // namespace rv

@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <future>
+#include <mutex>
+#include <span>
 #include <vector>
 
 namespace rv {
@@ -36,7 +39,7 @@ float Segment(Vec2 p, Vec2 a, Vec2 b) {
     return glm::length(p - (a + ab * t));
 }
 
-bool InPolygon(Vec2 p, const std::vector<Vec2>& poly) {
+bool InPolygon(Vec2 p, std::span<const Vec2> poly) {
     bool in = false;
     for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
         const Vec2 a = poly[i], b = poly[j];
@@ -57,13 +60,30 @@ std::vector<Vec2> StarPolygon(Vec2 centre, float outer, float inner) {
     return pts;
 }
 
+constexpr float kStarOuter = 0.47f;
+constexpr float kStarInner = 0.19f;
+
 bool InStar(Vec2 p, Vec2 centre) {
-    static const std::vector<Vec2> unit = StarPolygon(Vec2(0), 0.47f, 0.19f);
-    return InPolygon(p - centre, unit);
+    static const std::vector<Vec2> unit = StarPolygon(Vec2(0), kStarOuter, kStarInner);
+    // The star lies inside its outer circle and holds the circle inscribed in
+    // its inner pentagon; only points between the two need its edges (the
+    // margins keep rounding on the edge walk's side).
+    const Vec2 d = p - centre;
+    const float r2 = glm::dot(d, d);
+    constexpr float kOut = kStarOuter * 1.01f;
+    constexpr float kIn = kStarInner * 0.809f * 0.99f;  // cos 36 degrees
+    if (r2 > kOut * kOut) {
+        return false;
+    }
+    if (r2 < kIn * kIn) {
+        return true;
+    }
+    return InPolygon(d, unit);
 }
 
 bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
-    return InPolygon(p, {a, b, c});
+    const std::array<Vec2, 3> corners{a, b, c};
+    return InPolygon(p, corners);
 }
 
 struct ShapeDef {
@@ -166,13 +186,16 @@ struct Library {
     UiTexture atlas;
     std::array<UiSprite, static_cast<size_t>(UiShape::Count)> sprites{};
     std::array<std::string_view, static_cast<size_t>(UiShape::Count)> names{};
-    bool ready = false;
+    std::once_flag made;
+    std::future<void> background;  // waited for when the process ends
 };
 
 Library& L() {
     static Library lib;
     return lib;
 }
+
+void PaintAtlas(Library& lib);
 
 // Gradients (the soft circle, the coin's shine) change by less than this from
 // corner to corner of a pixel; edges change by far more.
@@ -237,10 +260,20 @@ void Paint(UiTexture& tex, int x0, int y0, const ShapeDef& def) {
 
 void UiSprites::Generate() {
     Library& lib = L();
-    if (lib.ready) {
-        return;
+    // Whoever comes second waits for the first to finish.
+    std::call_once(lib.made, [&lib] { PaintAtlas(lib); });
+}
+
+void UiSprites::GenerateInBackground() {
+    Library& lib = L();
+    if (!lib.background.valid()) {
+        lib.background = std::async(std::launch::async, &UiSprites::Generate);
     }
-    lib.ready = true;
+}
+
+namespace {
+
+void PaintAtlas(Library& lib) {
     UiTexture& tex = lib.atlas;
     tex.width = kAtlasWidth;
     tex.height = kAtlasHeight;
@@ -273,6 +306,8 @@ void UiSprites::Generate() {
         rowHeight = std::max(rowHeight, def.height);
     }
 }
+
+}  // namespace
 
 UiSprite UiSprites::Get(UiShape shape) {
     Generate();

@@ -1,6 +1,6 @@
 // Pictures the interface draws without image files: shapes rendered into one
 // atlas texture on first use (anti-aliased, white unless the shape has its
-// own colours, so an Image's colour tints them). The rounded rectangle has
+// own colours, so an Image's colour tints them), once per process. The rounded rectangle has
 // borders for sliced drawing. Sprites are also found by name ("circle",
 // "rounded", ...) for authored data.
 #pragma once
@@ -32,8 +32,11 @@ enum class UiShape {
 
 class UiSprites {
 public:
-    // Makes the atlas if needed; call at start-up to keep the first frame quick.
+    // Makes the atlas if needed (waiting for a background run under way).
     static void Generate();
+    // Starts making the atlas on a worker thread, so start-up can go on
+    // meanwhile; the first use waits for it. Safe to call more than once.
+    static void GenerateInBackground();
     [[nodiscard]] static UiSprite Get(UiShape shape);
     // False (and `out` untouched) for an unknown name.
     static bool Find(std::string_view name, UiSprite& out);

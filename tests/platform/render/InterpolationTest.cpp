@@ -1,6 +1,7 @@
 #include "RenderTestWorld.h"
 
 #include "platform/render/PoseHistory.h"
+#include "platform/testing/TestWorld.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -34,6 +35,42 @@ TEST(PoseHistory, DrawsThePoseAsItIsWhenTheRuleSaysSo) {
     h.Rebase(At({20, 0, 0}));
     h.Record(At({21, 0, 0}));
     EXPECT_NEAR(h.Blend(At({21, 0, 0}), 0.5f)[3].x, 20.5f, 1e-5f) << "restarted from the move";
+}
+
+// Fed from a transform, the history skips records while nothing moves; what
+// it draws must be what the pose-by-pose history draws, step for step.
+TEST(PoseHistory, ATransformsHistoryDrawsWhatItsPosesWould) {
+    TestWorld world;
+    Transform* parent = world.Create("parent")->transform();
+    Transform* t = world.Create("child", parent)->transform();
+    PoseHistory byPose, byTransform;
+    enum Step { Rebase, Record, MoveSelf, MoveParent };
+    const Step steps[] = {MoveParent, Record,     MoveSelf, Rebase,   Record, Record,
+                          Record,     Rebase,     Record,   MoveSelf, Record, Record,
+                          Record,     MoveParent, Rebase,   Record,   Record, Rebase,
+                          Rebase,     MoveSelf,   Rebase,   Record,   Record, Record};
+    float x = 0.3f;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        switch (steps[i]) {
+            case Rebase:
+                byPose.Rebase(t->localToWorldMatrix());
+                byTransform.Rebase(*t);
+                break;
+            case Record:
+                byPose.Record(t->localToWorldMatrix());
+                byTransform.Record(*t);
+                break;
+            case MoveSelf:
+                t->SetLocalPosition({x += 0.5f, 0, 0});
+                break;
+            case MoveParent:
+                parent->SetLocalRotation(math::Euler(0, x += 10, 0));
+                break;
+        }
+        const Mat4& now = t->localToWorldMatrix();
+        EXPECT_EQ(byTransform.Blend(now, 0.3f), byPose.Blend(now, 0.3f));
+    }
 }
 
 TEST(PoseHistory, KeepsScaleAndMirroring) {

@@ -77,12 +77,25 @@ Collision DescribeOther(Collider* other, const Vec3& relativeVelocity,
 
 }  // namespace
 
+ContactTracker::StepIndex::iterator ContactTracker::AddStepIndex(uint64_t key, size_t index) {
+    if (spareNodes_.empty()) {
+        return stepIndex_.emplace(key, index).first;
+    }
+    StepIndex::node_type node = std::move(spareNodes_.back());
+    spareNodes_.pop_back();
+    node.key() = key;
+    node.mapped() = index;
+    return stepIndex_.insert(std::move(node)).position;
+}
+
 ContactTracker::StepPair& ContactTracker::StepPairOf(ColliderState* a, ColliderState* b,
                                                      bool trigger, const Vec3& relVel,
                                                      size_t& index) {
     const uint64_t key = PairKey(a->id, b->id);
-    auto [it, added] = stepIndex_.try_emplace(key, stepPairs_.size());
+    auto it = stepIndex_.find(key);
+    const bool added = it == stepIndex_.end();
     if (added) {
+        it = AddStepIndex(key, stepPairs_.size());
         StepPair sp;
         sp.a = a;
         sp.b = b;
@@ -130,7 +143,9 @@ void ContactTracker::Note(ColliderState* a, ColliderState* b, const btManifoldPo
 void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
     ++stamp_;
     stepPairs_.clear();
-    stepIndex_.clear();
+    while (!stepIndex_.empty()) {
+        spareNodes_.push_back(stepIndex_.extract(stepIndex_.begin()));
+    }
     stepPoints_.clear();
 
     const int manifolds = dispatcher.getNumManifolds();

@@ -69,7 +69,13 @@ private:
     void DeliverEvent(const Event& e);
 
     std::unordered_map<uint64_t, Pair> pairs_;
-    std::unordered_map<uint64_t, size_t> stepIndex_;
+    using StepIndex = std::unordered_map<uint64_t, size_t>;
+    // A new step pair's place in stepIndex_, in a node left by an earlier
+    // step when there is one: no allocation per tick once warm.
+    StepIndex::iterator AddStepIndex(uint64_t key, size_t index);
+
+    StepIndex stepIndex_;
+    std::vector<StepIndex::node_type> spareNodes_;
     std::vector<StepPair> stepPairs_;
     std::vector<StepPoint> stepPoints_;
     std::vector<Event> events_;

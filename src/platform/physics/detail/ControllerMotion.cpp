@@ -4,7 +4,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/detail/BulletMath.h"
 #include "platform/physics/detail/PhysicsObject.h"
-#include "platform/physics/detail/WorldImpl.h"
 #include "platform/scene/GameObject.h"
 
 namespace rv::detail {
@@ -117,7 +116,7 @@ private:
 
 }  // namespace
 
-ControllerMotion::ControllerMotion(WorldImpl& world, ColliderState& self,
+ControllerMotion::ControllerMotion(btCollisionWorld& world, ColliderState& self,
                                    const ControllerSettings& settings)
     : world_(world), self_(self), settings_(settings) {}
 
@@ -140,8 +139,7 @@ ControllerMotion::Hit ControllerMotion::Sweep(const Vec3& from, const Vec3& delt
     btTransform tb = btTransform::getIdentity();
     ta.setOrigin(a);
     tb.setOrigin(b);
-    world_.bullet().convexSweepTest(static_cast<const btConvexShape*>(self_.shape.get()), ta, tb,
-                                    cb, 0);
+    world_.convexSweepTest(static_cast<const btConvexShape*>(self_.shape.get()), ta, tb, cb, 0);
     if (!cb.hasHit() || !cb.hit) {
         return h;
     }
@@ -272,7 +270,7 @@ Vec3 ControllerMotion::Depenetrate(const Vec3& centre) {
     Vec3 c = centre;
     for (int i = 0; i < kDepenetrateIterations; ++i) {
         PenetrationCallback cb(self_);
-        world_.bullet().contactTest(body, cb);
+        world_.contactTest(body, cb);
         if (cb.depth >= -kPenetrationSlop) {
             break;
         }
@@ -280,7 +278,7 @@ Vec3 ControllerMotion::Depenetrate(const Vec3& centre) {
         btTransform tr = body->getWorldTransform();
         tr.setOrigin(ToBt(c));
         body->setWorldTransform(tr);
-        world_.bullet().updateSingleAabb(body);
+        world_.updateSingleAabb(body);
     }
     return c;
 }

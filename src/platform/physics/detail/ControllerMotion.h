@@ -15,7 +15,6 @@
 
 namespace rv::detail {
 
-class WorldImpl;
 struct ColliderState;
 
 struct ControllerTouch {
@@ -34,7 +33,9 @@ struct ControllerSettings {
 
 class ControllerMotion {
 public:
-    ControllerMotion(WorldImpl& world, ColliderState& self, const ControllerSettings& settings);
+    // Sweeps and contact tests go to `world`, the world `self` is in.
+    ControllerMotion(btCollisionWorld& world, ColliderState& self,
+                     const ControllerSettings& settings);
 
     // Moves the capsule centre from `start` by `motion`; returns the end and
     // fills `flags` and `touches`.
@@ -66,7 +67,7 @@ private:
     [[nodiscard]] bool Walkable(const Vec3& normal) const;
     void Touch(Attempt& a, const Hit& h, const Vec3& dir, float length) const;
 
-    WorldImpl& world_;
+    btCollisionWorld& world_;
     ColliderState& self_;
     ControllerSettings settings_;
 };

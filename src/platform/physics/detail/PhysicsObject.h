@@ -67,12 +67,16 @@ struct ColliderState {
     ShapeDesc desc;
     Vec3 scale{1};
     float innerRadius = 0;
+    uint64_t scaleVersion = 0;  // transform version `scale` was last compared at
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> triangles;
 
     // Standalone or controller collision object.
     PhysicsObject obj;
     std::unique_ptr<btCollisionObject> object;
+    // Transform version at which the synced pose was last found current;
+    // 0 when the synced pose was set some other way.
+    uint64_t poseVersion = 0;
     Vec3 syncedPos{0};
     Quat syncedRot{1, 0, 0, 0};
 
@@ -93,6 +97,7 @@ struct BodyState {
 
     Vec3 syncedPos{0};
     Quat syncedRot{1, 0, 0, 0};
+    uint64_t poseVersion = 0;  // as for ColliderState
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
     Vec3 movePosition{0};

@@ -10,6 +10,7 @@
 #include "platform/physics/detail/Delivery.h"
 #include "platform/physics/detail/ShapeBuilder.h"
 #include "platform/physics/detail/WorldListener.h"
+#include "platform/physics/detail/WorldSettings.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 
@@ -20,11 +21,6 @@ namespace {
 
 // Every object joins every group; the layer filter below decides.
 constexpr int kAllGroups = -1;
-// Contacts slower than this do not bounce.
-constexpr float kBounceThreshold = 2.0f;
-// Bodies slower than these for two seconds go to sleep.
-constexpr float kSleepLinear = 0.1f;
-constexpr float kSleepAngular = 0.1f;
 // Inertia stand-in for a body with no collider: a half-metre sphere.
 constexpr float kPlaceholderInertiaRadius = 0.5f;
 // A child pose change smaller than this is rounding, not motion.
@@ -46,15 +42,6 @@ public:
         return a && b && PairAllowed(*a, *b);
     }
 };
-
-// Materials combine by averaging, as game developers expect.
-// Bullet may pass null for an object that is not a rigid body.
-btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
-    return ((a ? a->getFriction() : 0) + (b ? b->getFriction() : 0)) * btScalar(0.5);
-}
-btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
-    return ((a ? a->getRestitution() : 0) + (b ? b->getRestitution() : 0)) * btScalar(0.5);
-}
 
 // Bullet scales velocity by (1 - d)^dt each step; this d gives 1 / (1 + drag dt).
 float DampingFor(float drag, float dt) {
@@ -84,23 +71,18 @@ void ClampSpin(btRigidBody& b, float maxSpin) {
 
 }  // namespace
 
-WorldImpl::WorldImpl()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+WorldImpl::WorldImpl(const PhysicsWorldDef& def)
+    : def_(Checked(def)),
+      config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<TriggerDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<LayerFilter>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())) {
-    world_->setGravity(ToBt(gravity_));
+    gravity_ = def_.gravity;
+    ApplyWorldDef(*world_, def_);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
-    // Sleeping and static objects are re-boxed by hand when they move.
-    world_->setForceUpdateAllAabbs(false);
-    // Fast bodies stopped by their swept contact still bounce.
-    world_->setApplySpeculativeContactRestitution(true);
-    world_->getSolverInfo().m_restitutionVelocityThreshold = kBounceThreshold;
-    gCalculateCombinedFrictionCallback = &AverageFriction;
-    gCalculateCombinedRestitutionCallback = &AverageRestitution;
     layerVersion_ = Physics::LayerMatrixVersion();
 }
 
@@ -211,7 +193,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     bs->body = std::make_unique<btRigidBody>(info);
     bs->body->setWorldTransform(ToBt(pos, rot));
     bs->body->setInterpolationWorldTransform(bs->body->getWorldTransform());
-    bs->body->setSleepingThresholds(kSleepLinear, kSleepAngular);
+    ApplySleepThresholds(*bs->body, def_);
     bs->syncedPos = pos;
     bs->syncedRot = rot;
 
@@ -413,6 +395,7 @@ void WorldImpl::AttachStandalone(ColliderState& st, Rigidbody* owner, CharacterC
         st.syncedRot = math::Identity();
     }
     o->setWorldTransform(ToBt(st.syncedPos, st.syncedRot));
+    st.poseVersion = 0;
     o->setInterpolationWorldTransform(o->getWorldTransform());
     ConfigureStandalone(st);
     AddObject(obj, o);
@@ -510,6 +493,7 @@ void WorldImpl::RebuildColliderShape(ColliderState& st) {
                 Transform* t = c.transform();
                 st.syncedPos = t->TransformPoint(st.desc.center);
                 st.object->setWorldTransform(ToBt(st.syncedPos, st.syncedRot));
+                st.poseVersion = 0;
                 AddObject(st.obj, st.object.get());
             }
             break;
@@ -755,6 +739,7 @@ void WorldImpl::TeleportBody(BodyState& bs, const Vec3* position, const Quat* ro
     }
     bs.syncedPos = t->position();
     bs.syncedRot = t->rotation();
+    bs.poseVersion = t->version();
 }
 
 void WorldImpl::WakeBody(BodyState& bs) {
@@ -883,6 +868,12 @@ void WorldImpl::CheckShapes() {
         if (st->home == HomeKind::None) {
             continue;
         }
+        // Scales change only with a move of the transform or a parent.
+        const uint64_t version = st->collider->transform()->version();
+        if (version == st->scaleVersion) {
+            continue;
+        }
+        st->scaleVersion = version;
         if (st->collider->transform()->lossyScale() != st->scale) {
             st->shapeDirty = true;
             shapesDirty_ = true;
@@ -932,9 +923,16 @@ void WorldImpl::PushPoses() {
 void WorldImpl::PushStandalonePose(ColliderState& st) {
     Transform* t = st.collider->transform();
     const bool controller = st.home == HomeKind::Controller;
+    // Static colliders mostly stay put: nothing to work out until their
+    // transform moves. A controller's centre can change on its own.
+    const uint64_t version = t->version();
+    if (!controller && version == st.poseVersion) {
+        return;
+    }
     const Vec3 pos = t->TransformPoint(controller ? st.controller->center() : st.desc.center);
     const Quat rot = st.desc.upright ? math::Identity() : t->rotation();
     if (pos == st.syncedPos && rot == st.syncedRot) {
+        st.poseVersion = version;
         return;
     }
     if (!IsFinitePose(pos, rot)) {
@@ -950,6 +948,7 @@ void WorldImpl::PushStandalonePose(ColliderState& st) {
     RefreshAabb(st.object.get());
     st.syncedPos = pos;
     st.syncedRot = rot;
+    st.poseVersion = version;
 }
 
 void WorldImpl::SetControllerPose(ColliderState& st, const Vec3& centre, bool teleport) {
@@ -978,9 +977,14 @@ void WorldImpl::PushBodyPose(BodyState& bs) {
         bs.hasMovePosition = bs.hasMoveRotation = false;
         t->SetPositionAndRotation(pos, rot);
     }
+    const uint64_t version = t->version();
+    if (version == bs.poseVersion) {
+        return;
+    }
     const Vec3 pos = t->position();
     const Quat rot = t->rotation();
     if (pos == bs.syncedPos && rot == bs.syncedRot) {
+        bs.poseVersion = version;
         return;
     }
     if (!IsFinitePose(pos, rot)) {
@@ -998,6 +1002,7 @@ void WorldImpl::PushBodyPose(BodyState& bs) {
     RefreshAabb(&b);
     bs.syncedPos = pos;
     bs.syncedRot = rot;
+    bs.poseVersion = version;
 }
 
 void WorldImpl::PushChildPoses(BodyState& bs) {
@@ -1112,6 +1117,7 @@ void WorldImpl::WriteBack() {
         parents.Write(*t, ToRv(tr.getOrigin()), ToRv(tr.getRotation()));
         bs->syncedPos = t->position();
         bs->syncedRot = t->rotation();
+        bs->poseVersion = t->version();
     }
 }
 
@@ -1136,7 +1142,7 @@ uint8_t WorldImpl::MoveController(CharacterController& cc, const Vec3& motion) {
     settings.slopeLimitCos = std::cos(std::clamp(cc.slopeLimit_, 0.0f, 90.0f) * math::kDeg2Rad);
     settings.stepOffset = std::clamp(cc.stepOffset_, 0.0f, std::max(cc.height_, 0.0f));
     settings.skinWidth = std::max(cc.skinWidth_, 1e-3f);
-    ControllerMotion mover(*this, *st, settings);
+    ControllerMotion mover(*world_, *st, settings);
 
     uint8_t flags = kCollisionNone;
     std::vector<ControllerTouch> touches;

@@ -4,6 +4,7 @@
 // Bullet world through it. Game code never includes this header.
 #pragma once
 
+#include "platform/physics/PhysicsWorldDef.h"
 #include "platform/physics/detail/ContactTracker.h"
 #include "platform/physics/detail/PhysicsObject.h"
 #include "platform/physics/detail/TriggerDispatcher.h"
@@ -26,7 +27,7 @@ class WorldListener;
 
 class WorldImpl {
 public:
-    WorldImpl();
+    explicit WorldImpl(const PhysicsWorldDef& def = {});
     ~WorldImpl();
     WorldImpl(const WorldImpl&) = delete;
     WorldImpl& operator=(const WorldImpl&) = delete;
@@ -109,6 +110,7 @@ private:
     void MarkAllForResolve();
     [[nodiscard]] ColliderState* StateOf(Collider& c) const;
 
+    PhysicsWorldDef def_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<TriggerDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
@@ -123,7 +125,7 @@ private:
     std::vector<std::unique_ptr<btTriangleMesh>> retiredMeshes_;
     ContactTracker contacts_;
     std::vector<WorldListener*> listeners_;
-    Vec3 gravity_{0, -9.81f, 0};
+    Vec3 gravity_;
     float stepTime_ = 0.02f;
     uint32_t nextId_ = 1;
     uint32_t layerVersion_ = 0;
