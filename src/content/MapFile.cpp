@@ -98,14 +98,15 @@ private:
             return false;
         }
         if (!v.is_array() || v.size() != 3) {
-            r_.Fail(p, Str("must be a list of three numbers [x, y, z], found ", v.dump()));
+            r_.Fail(p,
+                    Str("must be a list of three numbers [x, y, z], found ", JsonReader::Shown(v)));
             return false;
         }
         Vec3 value{0};
         for (int i = 0; i < 3; ++i) {
             if (!v[i].is_number()) {
                 r_.Fail(JsonReader::Child(p, static_cast<size_t>(i)),
-                        Str("must be a number, found ", v[i].dump()));
+                        Str("must be a number, found ", JsonReader::Shown(v[i])));
                 return false;
             }
             const double d = v[i].get<double>();

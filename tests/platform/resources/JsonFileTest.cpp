@@ -58,6 +58,21 @@ TEST(JsonFile, SyntaxErrorsNameFileLineAndColumn) {
     }
 }
 
+TEST(JsonFile, NestingBeyondTheLimitIsRefusedWhereItStarts) {
+    auto nested = [](int depth) {
+        return "{\"a\": " + std::string(depth, '[') + std::string(depth, ']') + "}";
+    };
+    JsonFile file;
+    std::string error;
+    EXPECT_TRUE(file.Parse("deep.json", nested(JsonFile::kMaxDepth - 1), error)) << error;
+    EXPECT_FALSE(file.Parse("deep.json", nested(JsonFile::kMaxDepth), error));
+    EXPECT_EQ(error, "deep.json:1:70: nested deeper than 64 levels");
+    // Brackets inside strings are text, not nesting.
+    EXPECT_TRUE(file.Parse("s.json", "[\"" + std::string(500, '[') + "\\\"\"]", error)) << error;
+    // Deep enough to overflow the stack of anything that recurses per level.
+    EXPECT_FALSE(file.Parse("deep.json", nested(60000), error));
+}
+
 TEST(JsonFile, ByteOrderMarkDoesNotShiftColumns) {
     JsonFile file;
     std::string error;
@@ -97,6 +112,11 @@ TEST(JsonReader, ChecksTypesRangesAndKnownFields) {
         {R"({"f": 1e39})", "t.json:1:13: o.f must be a finite number, found 1e+39"},
         {R"({"b": 0})", "t.json:1:13: o.b must be true or false, found 0"},
         {R"({"s": null})", "t.json:1:13: o.s must be a string, found null"},
+        {R"({"s": [[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16]]})",
+         "t.json:1:13: o.s must be a string, found [[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15..."},
+        {R"({"s": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]})",
+         "t.json:1:13: o.s must be a string, found array of 45 entries"},
         {R"({"I": 3})", "t.json:1:13: o.I is not a known field (expected one of: i, f, b, s)"},
     };
     for (const Case& c : cases) {
