@@ -237,6 +237,14 @@ std::string ParserProblem(std::string what) {
             what.erase(0, colon + 2);
         }
     }
+    // The parser quotes everything since the last token, which can be the
+    // whole file: keep the start of it.
+    constexpr size_t kMaxQuoted = 40;
+    const size_t quoted = what.find("last read: '");
+    if (quoted != std::string::npos && what.size() > quoted + 12 + kMaxQuoted + 1) {
+        what.resize(quoted + 12 + kMaxQuoted);
+        what += "...'";
+    }
     return what;
 }
 

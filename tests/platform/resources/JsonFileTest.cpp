@@ -56,6 +56,12 @@ TEST(JsonFile, SyntaxErrorsNameFileLineAndColumn) {
         EXPECT_TRUE(error.starts_with(prefix)) << error;
         EXPECT_EQ(error.find("[json.exception"), std::string::npos) << error;
     }
+    // The parser's quote of what it last read is cut short.
+    JsonFile file;
+    std::string error;
+    EXPECT_FALSE(file.Parse("long.json", "{" + std::string(5000, '\n') + "x", error));
+    EXPECT_LT(error.size(), 200u) << error;
+    EXPECT_TRUE(error.starts_with("long.json:5001:1: syntax error")) << error;
 }
 
 TEST(JsonFile, NestingBeyondTheLimitIsRefusedWhereItStarts) {
