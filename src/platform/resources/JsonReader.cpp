@@ -191,11 +191,17 @@ std::string JsonReader::Readable(std::string_view pointer) {
             at + 1, end == std::string_view::npos ? std::string_view::npos : end - at - 1);
         bool index =
             !segment.empty() && segment.find_first_not_of("0123456789") == std::string_view::npos;
+        // A misspelt key can be any length; its start is enough to find it.
+        constexpr size_t kMaxSegment = 40;
+        std::string shown(segment.substr(0, kMaxSegment));
+        if (segment.size() > kMaxSegment) {
+            shown += "...";
+        }
         if (index) {
-            out += Str("[", segment, "]");
+            out += Str("[", shown, "]");
         } else {
             out += out.empty() ? "" : ".";
-            out += segment;
+            out += shown;
         }
         if (end == std::string_view::npos) {
             break;

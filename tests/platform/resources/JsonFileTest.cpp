@@ -124,6 +124,9 @@ TEST(JsonReader, ChecksTypesRangesAndKnownFields) {
                    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]})",
          "t.json:1:13: o.s must be a string, found array of 45 entries"},
         {R"({"I": 3})", "t.json:1:13: o.I is not a known field (expected one of: i, f, b, s)"},
+        {R"({"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz": 3})",
+         "t.json:1:64: o.abcdefghijklmnopqrstuvwxyzabcdefghijklmn... is not a known field "
+         "(expected one of: i, f, b, s)"},
     };
     for (const Case& c : cases) {
         JsonFile file;
