@@ -232,15 +232,16 @@ OpenStatus CheckOrCreate(Db& d, std::string& reason) {
         reason = Str("store layout version ", version, ", expected ", kSchemaVersion);
         return OpenStatus::Unusable;
     }
-    // Our header but not our table or columns: a store we cannot read.
-    sqlite3_stmt* probe = nullptr;
-    rc =
-        sqlite3_prepare_v2(d.db, "SELECT key, kind, value FROM prefs LIMIT 0", -1, &probe, nullptr);
-    sqlite3_finalize(probe);
-    if (rc != SQLITE_OK) {
-        reason = "unexpected store layout: " + d.Error();
-        return IsDamage(rc) || (rc & 0xff) == SQLITE_ERROR ? OpenStatus::Unusable
-                                                           : OpenStatus::Failed;
+    // Our header but not a table our statements can use: a store we cannot read.
+    for (const char* sql : {kGetSql, kSetSql, kHasSql, kClearSql}) {
+        sqlite3_stmt* probe = nullptr;
+        rc = sqlite3_prepare_v2(d.db, sql, -1, &probe, nullptr);
+        sqlite3_finalize(probe);
+        if (rc != SQLITE_OK) {
+            reason = "unexpected store layout: " + d.Error();
+            return IsDamage(rc) || (rc & 0xff) == SQLITE_ERROR ? OpenStatus::Unusable
+                                                               : OpenStatus::Failed;
+        }
     }
     std::string check = QuickCheck(d.db, rc);
     if (rc != SQLITE_OK) {

@@ -186,6 +186,13 @@ INSTANTIATE_TEST_SUITE_P(
                           "PRAGMA application_id = 1382118006; PRAGMA user_version = 1;"
                           "CREATE TABLE unrelated(x);");
                }},
+        Damage{"MarkedTableWithoutPrimaryKey",
+               [](const fs::path& file) {
+                   RunSql(file,
+                          "PRAGMA application_id = 1382118006; PRAGMA user_version = 1;"
+                          "CREATE TABLE prefs(key TEXT, kind INTEGER, value);"
+                          "INSERT INTO prefs VALUES ('Coins', 1, 5);");
+               }},
         Damage{"MarkedButTableMissing",
                [](const fs::path& file) {
                    MakeFilledStore(file);
