@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Log.h"
+#include "progress/Balls.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,12 @@ inline void Require(bool ok, std::string_view promise, std::string_view detail =
 
 inline void Quiet() {
     log::SetLevel(LogLevel::Off);
+}
+
+// Maps name ball kinds, checked against the list loaded first, as at start-up.
+inline void LoadShippedBalls() {
+    std::string error;
+    Require(Balls::LoadShared(error), "the shipped ball list loads:", error);
 }
 
 inline std::string Text(const uint8_t* data, size_t size) {

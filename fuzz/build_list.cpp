@@ -2,12 +2,10 @@
 #include "FuzzCheck.h"
 
 #include "content/BuildList.h"
-#include "progress/Balls.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     rv::fuzz::Quiet();
-    std::string error;
-    rv::fuzz::Require(rv::Balls::LoadShared(error), "the shipped ball list loads:", error);
+    rv::fuzz::LoadShippedBalls();
     return 0;
 }
 

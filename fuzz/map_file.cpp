@@ -23,8 +23,7 @@ bool OnFloor(const rv::MapDefinition& map, const rv::Vec3& point) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     rv::fuzz::Quiet();
-    std::string error;
-    rv::fuzz::Require(rv::Balls::LoadShared(error), "the shipped ball list loads:", error);
+    rv::fuzz::LoadShippedBalls();
     return 0;
 }
 
