@@ -18,18 +18,18 @@ bool EnsureAborts() {
 #endif
 }
 
-bool Ensure(bool ok, std::string_view what, std::source_location where) {
+bool Ensure(bool ok, std::string_view what, const char* file, int line) {
     if (ok) {
         return true;
     }
     if (EnsureAborts()) {
-        std::fprintf(stderr, "%s:%u: wiring fault: %.*s\n", where.file_name(), where.line(),
+        std::fprintf(stderr, "%s:%d: wiring fault: %.*s\n", file, line,
                      static_cast<int>(what.size()), what.data());
         std::abort();
     }
-    static std::set<std::pair<std::string, unsigned>> reported;
-    if (reported.emplace(where.file_name(), where.line()).second) {
-        LogError("wiring fault at ", where.file_name(), ":", where.line(), ": ", what);
+    static std::set<std::pair<std::string, int>> reported;
+    if (reported.emplace(file, line).second) {
+        LogError("wiring fault at ", file, ":", line, ": ", what);
     }
     return false;
 }

@@ -7,15 +7,16 @@
 // with safe values where they are read, never checked with Ensure.
 #pragma once
 
-#include <source_location>
 #include <string_view>
 
 namespace rv {
 
 // Returns `ok`, so a caller can skip what it cannot do:
 //   if (!Ensure(rig != nullptr, "the player template has no camera rig")) return;
-bool Ensure(bool ok, std::string_view what,
-            std::source_location where = std::source_location::current());
+// (The place comes from the compiler's builtins, which clang 14 has and
+// its std::source_location does not.)
+bool Ensure(bool ok, std::string_view what, const char* file = __builtin_FILE(),
+            int line = __builtin_LINE());
 
 // Whether a failed Ensure aborts in this build.
 [[nodiscard]] bool EnsureAborts();
