@@ -62,7 +62,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
         };
         std::string v;
         auto bad = [&] {
-            error = missing ? a + " needs a value" : "bad value for " + a + ": '" + v + "'";
+            if (missing) {
+                error = a + " needs a value";
+            } else {
+                error = "bad value for " + a;
+                error.append(": '").append(v).append("'");
+            }
             return false;
         };
         if (a == "--headless") {

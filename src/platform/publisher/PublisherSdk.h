@@ -28,7 +28,7 @@ public:
     using RemoteValues = std::map<std::string, int, std::less<>>;
 
     // Reads the remote values from `settingsFile` (missing file: none).
-    explicit PublisherSdk(std::filesystem::path settingsFile);
+    explicit PublisherSdk(const std::filesystem::path& settingsFile);
     ~PublisherSdk() override;
     PublisherSdk(const PublisherSdk&) = delete;
     PublisherSdk& operator=(const PublisherSdk&) = delete;
