@@ -39,10 +39,13 @@ bool ParseFloat(const std::string& text, float min, float max, float& out) {
     return true;
 }
 
+// Larger frames than this cannot be read back on the GPUs we target.
+constexpr int kMaxSide = 8192;
+
 bool ParseSize(const std::string& text, int& w, int& h) {
     const auto x = text.find('x');
-    return x != std::string::npos && ParseInt(text.substr(0, x), 16, 16384, w) &&
-           ParseInt(text.substr(x + 1), 16, 16384, h);
+    return x != std::string::npos && ParseInt(text.substr(0, x), 16, kMaxSide, w) &&
+           ParseInt(text.substr(x + 1), 16, kMaxSide, h);
 }
 
 }  // namespace
@@ -50,9 +53,10 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        bool missing = false;
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
-                error = a + " needs a value";
+                missing = true;
                 return false;
             }
             out = args[++i];
@@ -60,7 +64,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
         };
         std::string v;
         auto bad = [&] {
-            error = Str("bad value for ", a, ": '", v, "'");
+            if (missing) {
+                error = a + " needs a value";
+            } else {
+                error = Str("bad value for ", a, ": '", v, "'");
+            }
             return false;
         };
         if (a == "--headless") {

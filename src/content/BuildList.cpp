@@ -3,72 +3,98 @@
 #include "content/LoaderScene.h"
 #include "content/MapFile.h"
 #include "content/MapScene.h"
+#include "platform/core/Log.h"
 #include "platform/resources/Assets.h"
+#include "platform/resources/JsonFile.h"
+#include "platform/resources/JsonReader.h"
 
+#include <limits>
 #include <memory>
-
-#include <nlohmann/json.hpp>
 
 namespace rv {
 namespace {
 
-using BuildFn = std::function<void(Scene&)>;
+constexpr std::string_view kFile = "build.json";
 
-bool KindBuilder(const std::string& kind, BuildFn& out) {
+// Reads one entry: index 0 is the loader, every further one a map, whose
+// file is read and checked now so a broken map stops start-up.
+bool ReadScene(JsonReader& r, const nlohmann::json& entry, const std::string& at, size_t index,
+               SceneDefinition& out) {
+    if (!r.Object(entry, at, {"name", "kind", "file"})) {
+        return false;
+    }
+    std::string kind;
+    std::string file;
+    if (!r.String(entry, at, "name", out.name) || !r.String(entry, at, "kind", kind) ||
+        !r.String(entry, at, "file", file)) {
+        return false;
+    }
+    if (out.name.empty()) {
+        r.Fail(JsonReader::Child(at, "name"), "needs a non-empty name");
+        return false;
+    }
+    const std::string wanted = index == 0 ? "loader" : "map";
+    if (kind != wanted) {
+        r.Fail(JsonReader::Child(at, "kind"),
+               kind.empty() || (kind != "loader" && kind != "map")
+                   ? Str("must be \"loader\" or \"map\", found \"", kind, "\"")
+                   : Str("must be \"", wanted, "\": build index 0 is the loader, every further ",
+                         "index a map"));
+        return false;
+    }
     if (kind == "loader") {
-        out = BuildLoaderScene;
+        if (!file.empty()) {
+            r.Fail(JsonReader::Child(at, "file"), "is only for map scenes");
+            return false;
+        }
+        out.build = BuildLoaderScene;
         return true;
     }
-    return false;
+    if (file.empty()) {
+        r.Fail(at, "a map needs a string field \"file\"");
+        return false;
+    }
+    auto map = std::make_shared<MapDefinition>();
+    std::string error;
+    if (!MapFile::Load(file, *map, error)) {
+        r.Fail(JsonReader::Child(at, "file"), Str("cannot be used: ", error));
+        return false;
+    }
+    out.build = [map](Scene& scene) { BuildMapScene(scene, *map); };
+    return true;
 }
 
 }  // namespace
 
 bool BuildList::Parse(const std::string& fileName, const std::string& text,
                       std::vector<SceneDefinition>& out, std::string& error) {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = fileName + ": " + e.what();
+    JsonFile file;
+    if (!file.Parse(fileName, text, error)) {
         return false;
     }
-    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array() ||
-        doc["scenes"].empty()) {
-        error = fileName + ": needs a non-empty array \"scenes\"";
+    JsonReader r(file);
+    const nlohmann::json& root = file.Root();
+    if (!r.Object(root, "", {"scenes"})) {
+        error = r.Error();
         return false;
     }
-    std::vector<SceneDefinition> scenes;
-    for (size_t i = 0; i < doc["scenes"].size(); ++i) {
-        const auto& s = doc["scenes"][i];
-        const std::string where = fileName + ": scenes[" + std::to_string(i) + "]";
-        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() ||
-            !s.contains("kind") || !s["kind"].is_string()) {
-            error = where + " needs string fields \"name\" and \"kind\"";
+    if (!root.contains("scenes")) {
+        r.Fail("", "needs a list \"scenes\"");
+        error = r.Error();
+        return false;
+    }
+    // The loader and at least one map: a build without a map has nothing to play.
+    const std::string at = JsonReader::Child("", "scenes");
+    if (!r.Array(root["scenes"], at, 2, std::numeric_limits<size_t>::max())) {
+        error = r.Error();
+        return false;
+    }
+    std::vector<SceneDefinition> scenes(root["scenes"].size());
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        if (!ReadScene(r, root["scenes"][i], JsonReader::Child(at, i), i, scenes[i])) {
+            error = r.Error();
             return false;
         }
-        SceneDefinition def;
-        def.name = s["name"].get<std::string>();
-        if (s["kind"] == "map") {
-            // Map files are read and checked now, so a broken one stops start-up.
-            if (!s.contains("file") || !s["file"].is_string()) {
-                error = where + ": a map needs a string field \"file\"";
-                return false;
-            }
-            auto map = std::make_shared<MapDefinition>();
-            if (!MapFile::Load(s["file"].get<std::string>(), *map, error)) {
-                return false;
-            }
-            def.build = [map](Scene& scene) { BuildMapScene(scene, *map); };
-        } else if (!KindBuilder(s["kind"].get<std::string>(), def.build)) {
-            error = where + ": unknown scene kind \"" + s["kind"].get<std::string>() + "\"";
-            return false;
-        }
-        scenes.push_back(std::move(def));
-    }
-    if (scenes.front().name != "Loader") {
-        error = fileName + ": build index 0 must be the loader";
-        return false;
     }
     out = std::move(scenes);
     return true;
@@ -76,10 +102,16 @@ bool BuildList::Parse(const std::string& fileName, const std::string& text,
 
 bool BuildList::Load(std::vector<SceneDefinition>& out, std::string& error) {
     std::string text;
-    if (!Assets::ReadText("build.json", text, error)) {
+    if (!Assets::ReadText(kFile, text, error)) {
         return false;
     }
-    return Parse(Assets::Path("build.json").string(), text, out, error);
+    try {
+        return Parse(Assets::Path(kFile).string(), text, out, error);
+    } catch (const std::exception& e) {
+        // The readers catch what the library throws; this is the last guard.
+        error = Str(Assets::Path(kFile).string(), ": cannot be read: ", e.what());
+        return false;
+    }
 }
 
 }  // namespace rv

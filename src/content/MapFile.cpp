@@ -14,6 +14,12 @@ namespace rv {
 namespace {
 
 constexpr float kMaxExtent = 1000;
+// Beyond these a match no longer keeps a phone's frame rate (ball models,
+// outlines and contacts grow with the balls; ragdolls with the enemies), so
+// a map asking for more is refused rather than left to crawl.
+constexpr size_t kMaxBalls = 100;
+constexpr size_t kMaxEnemies = 24;
+constexpr size_t kNoLimit = std::numeric_limits<size_t>::max();
 
 class MapReader {
 public:
@@ -45,9 +51,9 @@ public:
                 out_.targets.push_back(t);
             }
         });
-        ReadList(root, "enemies", 0,
+        ReadList(root, "enemies", 0, kMaxEnemies,
                  [this](const nlohmann::json& v, const std::string& p) { ReadEnemy(v, p); });
-        ReadList(root, "balls", 0,
+        ReadList(root, "balls", 0, kMaxBalls,
                  [this](const nlohmann::json& v, const std::string& p) { ReadBall(v, p); });
         ReadList(root, "hearts", 0, [this](const nlohmann::json& v, const std::string& p) {
             Vec3 h{0};
@@ -78,6 +84,12 @@ public:
 private:
     template <typename Fn>
     void ReadList(const nlohmann::json& root, const char* key, size_t minSize, Fn&& each) {
+        ReadList(root, key, minSize, kNoLimit, std::forward<Fn>(each));
+    }
+
+    template <typename Fn>
+    void ReadList(const nlohmann::json& root, const char* key, size_t minSize, size_t maxSize,
+                  Fn&& each) {
         if (!r_.Ok() || !root.contains(key)) {
             if (minSize > 0 && r_.Ok()) {
                 r_.Fail("", Str("needs a list \"", key, "\""));
@@ -85,7 +97,7 @@ private:
             return;
         }
         const std::string p = JsonReader::Child("", key);
-        if (!r_.Array(root[key], p, minSize, std::numeric_limits<size_t>::max())) {
+        if (!r_.Array(root[key], p, minSize, maxSize)) {
             return;
         }
         for (size_t i = 0; i < root[key].size() && r_.Ok(); ++i) {
@@ -98,14 +110,15 @@ private:
             return false;
         }
         if (!v.is_array() || v.size() != 3) {
-            r_.Fail(p, Str("must be a list of three numbers [x, y, z], found ", v.dump()));
+            r_.Fail(p,
+                    Str("must be a list of three numbers [x, y, z], found ", JsonReader::Shown(v)));
             return false;
         }
         Vec3 value{0};
         for (int i = 0; i < 3; ++i) {
             if (!v[i].is_number()) {
                 r_.Fail(JsonReader::Child(p, static_cast<size_t>(i)),
-                        Str("must be a number, found ", v[i].dump()));
+                        Str("must be a number, found ", JsonReader::Shown(v[i])));
                 return false;
             }
             const double d = v[i].get<double>();

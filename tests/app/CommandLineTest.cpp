@@ -25,24 +25,30 @@ TEST(CommandLine, ReadsEveryRunFlag) {
     EXPECT_EQ(o.loseContextAt, 30);
 }
 
-TEST(CommandLine, RefusesUnknownFlagsAndBadValues) {
-    const std::vector<std::vector<std::string>> bad = {{"--nope"},
-                                                       {"--scene"},
-                                                       {"--scene", "-1"},
-                                                       {"--frames", "1e3"},
-                                                       {"--seed", "-4"},
-                                                       {"--frame-time", "nan"},
-                                                       {"--size", "100"},
-                                                       {"--size", "0x0"},
-                                                       {"--data-dir", ""},
-                                                       {"--campaign", "0"},
-                                                       {"--lose-context", "-1"}};
-    for (const auto& args : bad) {
+TEST(CommandLine, RefusesUnknownFlagsAndBadValuesSayingWhy) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+        {{"--nope"}, "unknown option '--nope'"},
+        {{"--scene"}, "--scene needs a value"},
+        {{"--headless", "--seed"}, "--seed needs a value"},
+        {{"--scene", "-1"}, "bad value for --scene: '-1'"},
+        {{"--frames", "1e3"}, "bad value for --frames: '1e3'"},
+        {{"--seed", "-4"}, "bad value for --seed: '-4'"},
+        {{"--frame-time", "nan"}, "bad value for --frame-time: 'nan'"},
+        {{"--size", "100"}, "bad value for --size: '100'"},
+        {{"--size", "0x0"}, "bad value for --size: '0x0'"},
+        {{"--size", "16384x16384"}, "bad value for --size: '16384x16384'"},
+        {{"--data-dir", ""}, "bad value for --data-dir: ''"},
+        {{"--campaign", "0"}, "bad value for --campaign: '0'"},
+        {{"--lose-context", "-1"}, "bad value for --lose-context: '-1'"}};
+    for (const auto& [args, message] : bad) {
         RunOptions o;
         std::string error;
         EXPECT_FALSE(ParseCommandLine(args, o, error)) << args[0];
-        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error, message);
     }
+    RunOptions o;
+    std::string error;
+    EXPECT_TRUE(ParseCommandLine({"--size", "8192x8192"}, o, error)) << error;
 }
 
 }  // namespace

@@ -30,6 +30,15 @@ const char* kGood = R"({
   "balls": [ { "position": [0, 0.3, 0] } ]
 })";
 
+// count copies of item, comma-separated.
+std::string Repeated(const std::string& item, int count) {
+    std::string out = item;
+    for (int i = 1; i < count; ++i) {
+        out += ", " + item;
+    }
+    return out;
+}
+
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
     const size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
@@ -109,6 +118,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "balls[0].specialBall", "0 to 2"},
         BadCase{"ShortVector", Replace(kGood, "[3, 0, 3]", "[3, 0]"), "targets[0]",
                 "three numbers"},
+        BadCase{"TooManyBalls",
+                Replace(kGood, R"({ "position": [0, 0.3, 0] })",
+                        Repeated(R"({ "position": [0, 0.3, 0] })", 101)),
+                "balls", "must hold 0 to 100 entries, found 101"},
+        BadCase{"TooManyEnemies",
+                Replace(kGood, R"({ "position": [0, 0, 5] })",
+                        Repeated(R"({ "position": [0, 0, 5] })", 25)),
+                "enemies", "must hold 0 to 24 entries, found 25"},
+        BadCase{"DeepValue",
+                Replace(kGood, "[3, 0, 3]", std::string(3000, '[') + std::string(3000, ']')),
+                "broken.json:", "nested deeper than 64 levels"},
         BadCase{"NoPlayer", Replace(kGood, R"("player": { "position": [0, 0, -4] },)", ""), "",
                 "player"}),
     [](const auto& info) { return info.param.name; });

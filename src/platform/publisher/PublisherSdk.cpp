@@ -1,13 +1,12 @@
 #include "platform/publisher/PublisherSdk.h"
 
 #include "platform/core/Log.h"
+#include "platform/resources/Assets.h"
 #include "platform/time/Time.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace rv {
 namespace {
@@ -15,32 +14,17 @@ namespace {
 PublisherSdk* g_api = nullptr;
 
 std::map<std::string, int, std::less<>> ReadRemote(const std::filesystem::path& file) {
-    std::map<std::string, int, std::less<>> values;
-    std::ifstream in(file);
-    if (!in) {
-        return values;  // no settings: every key gives its default
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+        return {};  // no settings: every key gives its default
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        LogWarning("<PUBLISHER> ", file.string(), " is not a JSON object; no remote values");
-        return values;
+    std::string text;
+    std::string error;
+    if (!Assets::ReadRegularFile(file, text, error)) {
+        LogWarning("<PUBLISHER> ", error, "; no remote values");
+        return {};
     }
-    const auto remote = doc.find("remote");
-    if (remote == doc.end() || !remote->is_object()) {
-        LogWarning("<PUBLISHER> ", file.string(), " has no \"remote\" object; no remote values");
-        return values;
-    }
-    for (const auto& [key, value] : remote->items()) {
-        if (value.is_number_integer() && value.get<int64_t>() >= std::numeric_limits<int>::min() &&
-            value.get<int64_t>() <= std::numeric_limits<int>::max()) {
-            values[key] = value.get<int>();
-        } else {
-            LogWarning("<PUBLISHER> remote value \"", key, "\" is not a 32-bit integer; ignored");
-        }
-    }
-    return values;
+    return PublisherSdk::ParseRemote(text, file.string());
 }
 
 }  // namespace
@@ -85,6 +69,35 @@ void PublisherSdk::AfterUpdate() {
     for (auto& call : due) {
         call();
     }
+}
+
+PublisherSdk::RemoteValues PublisherSdk::ParseRemote(std::string_view text, std::string_view name) {
+    RemoteValues values;
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        LogWarning("<PUBLISHER> ", name, " is not a JSON object; no remote values");
+        return values;
+    }
+    const auto remote = doc.find("remote");
+    if (remote == doc.end() || !remote->is_object()) {
+        LogWarning("<PUBLISHER> ", name, " has no \"remote\" object; no remote values");
+        return values;
+    }
+    for (const auto& [key, value] : remote->items()) {
+        // An unsigned value is read as such: as a signed one, 2^64 - 1 would be -1.
+        const bool fits =
+            value.is_number_unsigned()
+                ? value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                : value.is_number_integer() &&
+                      value.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                      value.get<int64_t>() <= std::numeric_limits<int>::max();
+        if (fits) {
+            values[key] = static_cast<int>(value.get<int64_t>());
+        } else {
+            LogWarning("<PUBLISHER> remote value \"", key, "\" is not a 32-bit integer; ignored");
+        }
+    }
+    return values;
 }
 
 int PublisherSdk::GetRemoteInt(std::string_view key, int defaultValue) const {

@@ -25,6 +25,8 @@ struct LevelReport {
 
 class PublisherSdk final : public EngineService {
 public:
+    using RemoteValues = std::map<std::string, int, std::less<>>;
+
     // Reads the remote values from `settingsFile` (missing file: none).
     explicit PublisherSdk(const std::filesystem::path& settingsFile);
     ~PublisherSdk() override;
@@ -40,6 +42,10 @@ public:
     void Initialize();
     [[nodiscard]] bool ready() const { return ready_; }
 
+    // The "remote" object of a settings text: every member holding a whole
+    // number in the 32-bit range; anything else is logged and left out.
+    [[nodiscard]] static RemoteValues ParseRemote(std::string_view text, std::string_view name);
+
     [[nodiscard]] int GetRemoteInt(std::string_view key, int defaultValue) const;
 
     void NotifyLevelStarted(int map, const std::function<void()>& done);
@@ -52,7 +58,7 @@ public:
 private:
     void Report(LevelReport::Kind kind, int map, const std::function<void()>& done);
 
-    std::map<std::string, int, std::less<>> remote_;
+    RemoteValues remote_;
     std::vector<std::function<void()>> listeners_;
     std::vector<LevelReport> reports_;
     bool initialized_ = false;

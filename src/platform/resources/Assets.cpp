@@ -3,9 +3,11 @@
 #include "platform/core/Log.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -28,6 +30,18 @@ fs::path ExecutableFolder() {
     std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), SDL_free);
     return base ? fs::path(base.get()) : fs::path();
 }
+
+struct FileHandle {
+    explicit FileHandle(int f) : fd(f) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    int fd;
+};
 
 bool IsSafeRelative(std::string_view relative) {
     if (relative.empty() || relative.find('\0') != std::string_view::npos) {
@@ -52,7 +66,12 @@ fs::path Assets::Root() {
         if (IsFolder(env)) {
             return fs::path(env);
         }
-        LogWarning("<ASSETS> RARAVEDU_ASSETS=", env, " is not a folder; looking elsewhere");
+        // Root() runs on every read: say it once per value, not once per file.
+        static std::string warnedFor;
+        if (warnedFor != env) {
+            warnedFor = env;
+            LogWarning("<ASSETS> RARAVEDU_ASSETS=", env, " is not a folder; looking elsewhere");
+        }
     }
     fs::path exe = ExecutableFolder();
     if (!exe.empty()) {
@@ -88,25 +107,45 @@ bool Assets::ReadText(std::string_view relative, std::string& out, std::string& 
         error = Str("\"", relative, "\": not a valid asset path");
         return false;
     }
-    std::unique_ptr<std::FILE, decltype(&std::fclose)> f(std::fopen(file.c_str(), "rb"),
-                                                         std::fclose);
-    if (!f) {
+    return ReadRegularFile(file, out, error);
+}
+
+bool Assets::ReadRegularFile(const fs::path& file, std::string& out, std::string& error) {
+    // Non-blocking, so a FIFO or a device in place of a file cannot hang start-up.
+    const FileHandle handle(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const int fd = handle.fd;
+    if (fd < 0) {
         error = Str(file.string(), ": cannot read: ", std::strerror(errno));
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = Str(file.string(), ": not a regular file");
+        return false;
+    }
+    if (info.st_size > kMaxFileBytes) {
+        error = Str(file.string(), ": larger than ", kMaxFileBytes, " bytes");
         return false;
     }
     std::string text;
     char buf[16384];
-    size_t got = 0;
-    while ((got = std::fread(buf, 1, sizeof buf, f.get())) > 0) {
-        text.append(buf, got);
+    for (;;) {
+        const ssize_t got = ::read(fd, buf, sizeof buf);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            error = Str(file.string(), ": read error: ", std::strerror(errno));
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        text.append(buf, static_cast<size_t>(got));
         if (static_cast<long>(text.size()) > kMaxFileBytes) {
             error = Str(file.string(), ": larger than ", kMaxFileBytes, " bytes");
             return false;
         }
-    }
-    if (std::ferror(f.get()) != 0) {
-        error = Str(file.string(), ": read error: ", std::strerror(errno));
-        return false;
     }
     out = std::move(text);
     return true;

@@ -24,6 +24,10 @@ public:
     // file and the reason.
     [[nodiscard]] static bool ReadText(std::string_view relative, std::string& out,
                                        std::string& error);
+    // Reads a whole file of at most 64 MiB, refusing anything that is not a
+    // regular file (a FIFO or a device would block or never end).
+    [[nodiscard]] static bool ReadRegularFile(const std::filesystem::path& file, std::string& out,
+                                              std::string& error);
 };
 
 }  // namespace rv

@@ -237,7 +237,42 @@ std::string ParserProblem(std::string what) {
             what.erase(0, colon + 2);
         }
     }
+    // The parser quotes everything since the last token, which can be the
+    // whole file: keep the start of it.
+    constexpr size_t kMaxQuoted = 40;
+    const size_t quoted = what.find("last read: '");
+    if (quoted != std::string::npos && what.size() > quoted + 12 + kMaxQuoted + 1) {
+        what.resize(quoted + 12 + kMaxQuoted);
+        what += "...'";
+    }
     return what;
+}
+
+// Offset of the first bracket that opens a level deeper than kMaxDepth, or
+// npos. Checked before parsing: printing a value in a message recurses once
+// per level, so an absurd nesting must never reach the parsed tree.
+size_t TooDeepAt(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > JsonFile::kMaxDepth) {
+                return i;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
 }
 
 }  // namespace
@@ -246,6 +281,10 @@ bool JsonFile::Parse(std::string name, std::string text, std::string& error) {
     name_ = std::move(name);
     text_ = std::move(text);
     root_ = nullptr;
+    if (size_t deep = TooDeepAt(text_); deep != std::string_view::npos) {
+        error = Str(WhereOffset(deep), ": nested deeper than ", kMaxDepth, " levels");
+        return false;
+    }
     try {
         root_ = nlohmann::json::parse(text_);
         return true;
@@ -262,6 +301,9 @@ bool JsonFile::Parse(std::string name, std::string text, std::string& error) {
                         ? std::string::npos
                         : text_.find(what.substr(open + 9, close - open - 9));
         error = Str(at == std::string::npos ? name_ : WhereOffset(at), ": ", ParserProblem(what));
+    } catch (const std::exception& e) {
+        // Anything else the library throws (it should not) still ends here.
+        error = Str(name_, ": cannot parse: ", e.what());
     }
     return false;
 }

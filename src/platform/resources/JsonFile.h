@@ -13,8 +13,12 @@ namespace rv {
 // NOLINTNEXTLINE(bugprone-exception-escape): the json destructor may allocate while it unwinds.
 class JsonFile {
 public:
-    // Parses text read from the file called name. On a syntax error returns
-    // false with error = "name:line:column: problem".
+    // Deeper nesting is refused: none of our files needs more than a few levels.
+    static constexpr int kMaxDepth = 64;
+
+    // Parses text read from the file called name. On a syntax error or a
+    // nesting deeper than kMaxDepth returns false with
+    // error = "name:line:column: problem".
     [[nodiscard]] bool Parse(std::string name, std::string text, std::string& error);
     // Reads the asset (see Assets) and parses it.
     [[nodiscard]] bool LoadAsset(std::string_view relative, std::string& error);

@@ -76,7 +76,7 @@ bool JsonReader::Int(const nlohmann::json& object, const std::string& pointer, s
     }
     std::string at = Child(pointer, key);
     if (!value->is_number_integer()) {
-        Fail(at, Str("must be a whole number, found ", value->dump()));
+        Fail(at, Str("must be a whole number, found ", Shown(*value)));
         return false;
     }
     bool inRange = false;
@@ -92,7 +92,7 @@ bool JsonReader::Int(const nlohmann::json& object, const std::string& pointer, s
     if (!inRange || number < min || number > max) {
         std::string range = max == std::numeric_limits<int>::max() ? Str("at least ", min)
                                                                    : Str("from ", min, " to ", max);
-        Fail(at, Str("must be ", range, ", found ", value->dump()));
+        Fail(at, Str("must be ", range, ", found ", Shown(*value)));
         return false;
     }
     out = static_cast<int>(number);
@@ -107,12 +107,12 @@ bool JsonReader::Float(const nlohmann::json& object, const std::string& pointer,
     }
     std::string at = Child(pointer, key);
     if (!value->is_number()) {
-        Fail(at, Str("must be a number, found ", value->dump()));
+        Fail(at, Str("must be a number, found ", Shown(*value)));
         return false;
     }
     auto number = static_cast<float>(value->get<double>());
     if (!std::isfinite(number)) {
-        Fail(at, Str("must be a finite number, found ", value->dump()));
+        Fail(at, Str("must be a finite number, found ", Shown(*value)));
         return false;
     }
     out = number;
@@ -126,7 +126,7 @@ bool JsonReader::Bool(const nlohmann::json& object, const std::string& pointer,
         return Ok();
     }
     if (!value->is_boolean()) {
-        Fail(Child(pointer, key), Str("must be true or false, found ", value->dump()));
+        Fail(Child(pointer, key), Str("must be true or false, found ", Shown(*value)));
         return false;
     }
     out = value->get<bool>();
@@ -140,11 +140,25 @@ bool JsonReader::String(const nlohmann::json& object, const std::string& pointer
         return Ok();
     }
     if (!value->is_string()) {
-        Fail(Child(pointer, key), Str("must be a string, found ", value->dump()));
+        Fail(Child(pointer, key), Str("must be a string, found ", Shown(*value)));
         return false;
     }
     out = value->get<std::string>();
     return true;
+}
+
+std::string JsonReader::Shown(const nlohmann::json& value) {
+    // A message quotes the start of a value; a whole list would drown it.
+    constexpr size_t kMaxShown = 40;
+    if ((value.is_array() || value.is_object()) && value.size() > kMaxShown) {
+        return Str(value.type_name(), " of ", value.size(), " entries");
+    }
+    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() > kMaxShown) {
+        text.resize(kMaxShown - 3);
+        text += "...";
+    }
+    return text;
 }
 
 std::string JsonReader::Child(const std::string& pointer, std::string_view key) {
@@ -177,11 +191,17 @@ std::string JsonReader::Readable(std::string_view pointer) {
             at + 1, end == std::string_view::npos ? std::string_view::npos : end - at - 1);
         bool index =
             !segment.empty() && segment.find_first_not_of("0123456789") == std::string_view::npos;
+        // A misspelt key can be any length; its start is enough to find it.
+        constexpr size_t kMaxSegment = 40;
+        std::string shown(segment.substr(0, kMaxSegment));
+        if (segment.size() > kMaxSegment) {
+            shown += "...";
+        }
         if (index) {
-            out += Str("[", segment, "]");
+            out += Str("[", shown, "]");
         } else {
             out += out.empty() ? "" : ".";
-            out += segment;
+            out += shown;
         }
         if (end == std::string_view::npos) {
             break;

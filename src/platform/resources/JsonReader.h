@@ -41,6 +41,8 @@ public:
     [[nodiscard]] bool Ok() const { return error_.empty(); }
     [[nodiscard]] const std::string& Error() const { return error_; }
 
+    // A value as a message quotes it: its JSON text, cut to a short prefix.
+    [[nodiscard]] static std::string Shown(const nlohmann::json& value);
     // Pointer of a member or an element below pointer.
     [[nodiscard]] static std::string Child(const std::string& pointer, std::string_view key);
     [[nodiscard]] static std::string Child(const std::string& pointer, size_t index);

@@ -36,16 +36,15 @@ const char* KindName(int kind) {
     }
 }
 
+// Runs inside the transaction that found the file empty.
 constexpr const char* kCreateSchema =
-    "BEGIN;"
     "CREATE TABLE prefs("
     " key TEXT PRIMARY KEY NOT NULL,"
     " kind INTEGER NOT NULL CHECK (kind IN (1, 2, 3)),"
     " value NOT NULL"
     ") WITHOUT ROWID;"
     "PRAGMA application_id = 1382118006;"
-    "PRAGMA user_version = 1;"
-    "COMMIT;";
+    "PRAGMA user_version = 1;";
 static_assert(kApplicationId == 1382118006 && kSchemaVersion == 1,
               "keep kCreateSchema in step with the header constants");
 
@@ -202,27 +201,28 @@ namespace {
 
 using Db = SqlitePreferenceStore::Db;
 
-// Looks at the file before changing anything in it, so another program's
-// database is left exactly as it was when it is moved aside.
-OpenStatus Inspect(Db& d, std::string& reason) {
+OpenStatus Status(Db& d, int rc, std::string& reason, std::string_view what = "") {
+    if (rc == SQLITE_OK) {
+        return OpenStatus::Ok;
+    }
+    reason = Str(what, d.Error());
+    return IsDamage(rc) ? OpenStatus::Unusable : OpenStatus::Failed;
+}
+
+// With the write lock held: reads the header and, on an empty file, creates
+// the schema. One transaction, so a second start on the same folder sees
+// either nothing or the whole schema, never a half-made store.
+OpenStatus CheckOrCreate(Db& d, std::string& reason) {
     int rc = SQLITE_OK;
     int appId = QueryInt(d.db, "PRAGMA application_id", rc);
     int version = rc == SQLITE_OK ? QueryInt(d.db, "PRAGMA user_version", rc) : 0;
     int objects = rc == SQLITE_OK ? QueryInt(d.db, "SELECT count(*) FROM sqlite_master", rc) : 0;
     if (rc != SQLITE_OK) {
-        reason = d.Error();
-        return IsDamage(rc) ? OpenStatus::Unusable : OpenStatus::Failed;
+        return Status(d, rc, reason);
     }
     if (appId == 0 && version == 0 && objects == 0) {
-        rc = d.Configure();
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_exec(d.db, kCreateSchema, nullptr, nullptr, nullptr);
-        }
-        if (rc != SQLITE_OK) {
-            reason = "cannot create the store: " + d.Error();
-            return IsDamage(rc) ? OpenStatus::Unusable : OpenStatus::Failed;
-        }
-        return OpenStatus::Ok;
+        rc = sqlite3_exec(d.db, kCreateSchema, nullptr, nullptr, nullptr);
+        return Status(d, rc, reason, "cannot create the store: ");
     }
     if (appId != kApplicationId) {
         reason = Str("not a preference store of this game (application id ", appId, ")");
@@ -232,19 +232,69 @@ OpenStatus Inspect(Db& d, std::string& reason) {
         reason = Str("store layout version ", version, ", expected ", kSchemaVersion);
         return OpenStatus::Unusable;
     }
+    // Our header but not a table our statements can use: a store we cannot read.
+    for (const char* sql : {kGetSql, kSetSql, kHasSql, kClearSql}) {
+        sqlite3_stmt* probe = nullptr;
+        rc = sqlite3_prepare_v2(d.db, sql, -1, &probe, nullptr);
+        sqlite3_finalize(probe);
+        if (rc != SQLITE_OK) {
+            reason = "unexpected store layout: " + d.Error();
+            return IsDamage(rc) || (rc & 0xff) == SQLITE_ERROR ? OpenStatus::Unusable
+                                                               : OpenStatus::Failed;
+        }
+    }
     std::string check = QuickCheck(d.db, rc);
     if (rc != SQLITE_OK) {
-        reason = d.Error();
-        return IsDamage(rc) ? OpenStatus::Unusable : OpenStatus::Failed;
+        return Status(d, rc, reason);
     }
     if (check != "ok") {
         reason = "integrity check failed: " + check;
         return OpenStatus::Unusable;
     }
-    rc = d.Configure();
+    return OpenStatus::Ok;
+}
+
+// Looks at the file before changing anything in it, so another program's
+// database, or a store we cannot read, is moved aside exactly as it was.
+OpenStatus Inspect(Db& d, std::string& reason) {
+    // IMMEDIATE takes the write lock at once (waiting out the busy timeout),
+    // so two first starts cannot both find the file empty.
+    int rc = sqlite3_exec(d.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        reason = d.Error();
-        return IsDamage(rc) ? OpenStatus::Unusable : OpenStatus::Failed;
+        if ((rc & 0xff) == SQLITE_BUSY) {
+            reason =
+                "the store is locked by another process (is the game already running "
+                "on this data folder?)";
+            return OpenStatus::Failed;
+        }
+        if ((rc & 0xff) == SQLITE_READONLY) {
+            reason =
+                "the store cannot be written (check the file and its -wal and -shm "
+                "files): " +
+                d.Error();
+            return OpenStatus::Failed;
+        }
+        return Status(d, rc, reason);
+    }
+    OpenStatus status = CheckOrCreate(d, reason);
+    rc = sqlite3_exec(d.db, status == OpenStatus::Ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr,
+                      nullptr);
+    if (status != OpenStatus::Ok) {
+        return status;
+    }
+    if (rc != SQLITE_OK) {
+        return Status(d, rc, reason, "cannot create the store: ");
+    }
+    if (OpenStatus s = Status(d, d.Configure(), reason); s != OpenStatus::Ok) {
+        return s;
+    }
+    // SQLite falls back to read-only when it cannot use its side files (a
+    // "-shm" that is a folder, say); a store that drops every write is no store.
+    if (sqlite3_db_readonly(d.db, "main") == 1) {
+        reason =
+            "the store opened read-only (check the permissions of the file and of its "
+            "-wal and -shm files)";
+        return OpenStatus::Failed;
     }
     return OpenStatus::Ok;
 }
@@ -264,9 +314,8 @@ OpenStatus TryOpen(const fs::path& file, std::unique_ptr<Db>& out, std::string& 
         return status;
     }
     if (!d->Prepare()) {
-        // Our header and version but not our table: a store we cannot read.
-        reason = "unexpected store layout: " + d->Error();
-        return OpenStatus::Unusable;
+        reason = "cannot prepare the store's statements: " + d->Error();
+        return OpenStatus::Failed;
     }
     out = std::move(d);
     return OpenStatus::Ok;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <fstream>
 
@@ -48,6 +49,32 @@ TEST(Assets, ReadTextGivesTheWholeFileOrNamesTheProblem) {
     EXPECT_NE(error.find((temp / "nope.json").string()), std::string::npos) << error;
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
     EXPECT_FALSE(Assets::ReadText("../x.txt", text, error));
+    unsetenv("RARAVEDU_ASSETS");
+}
+
+TEST(Assets, OnlyRegularFilesAreRead) {
+    testing::TempFolder temp;
+    setenv("RARAVEDU_ASSETS", temp.Path().c_str(), 1);
+    ASSERT_EQ(mkfifo((temp / "fifo.json").c_str(), 0600), 0);
+    fs::create_directory(temp / "folder.json");
+    std::string text;
+    std::string error;
+    // A FIFO with no writer would block a plain open forever.
+    EXPECT_FALSE(Assets::ReadText("fifo.json", text, error));
+    EXPECT_NE(error.find("fifo.json: not a regular file"), std::string::npos) << error;
+    EXPECT_FALSE(Assets::ReadText("folder.json", text, error));
+    EXPECT_NE(error.find("folder.json: not a regular file"), std::string::npos) << error;
+    unsetenv("RARAVEDU_ASSETS");
+}
+
+TEST(Assets, AMissingAssetsFolderIsReportedOnce) {
+    setenv("RARAVEDU_ASSETS", "/nonexistent/rv-assets", 1);
+    testing::LogCapture log;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(fs::exists(Assets::Root() / "balls.json"));
+    }
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.Contains("RARAVEDU_ASSETS=/nonexistent/rv-assets is not a folder"));
     unsetenv("RARAVEDU_ASSETS");
 }
 

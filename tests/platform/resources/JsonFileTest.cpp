@@ -56,6 +56,27 @@ TEST(JsonFile, SyntaxErrorsNameFileLineAndColumn) {
         EXPECT_TRUE(error.starts_with(prefix)) << error;
         EXPECT_EQ(error.find("[json.exception"), std::string::npos) << error;
     }
+    // The parser's quote of what it last read is cut short.
+    JsonFile file;
+    std::string error;
+    EXPECT_FALSE(file.Parse("long.json", "{" + std::string(5000, '\n') + "x", error));
+    EXPECT_LT(error.size(), 200u) << error;
+    EXPECT_TRUE(error.starts_with("long.json:5001:1: syntax error")) << error;
+}
+
+TEST(JsonFile, NestingBeyondTheLimitIsRefusedWhereItStarts) {
+    auto nested = [](int depth) {
+        return "{\"a\": " + std::string(depth, '[') + std::string(depth, ']') + "}";
+    };
+    JsonFile file;
+    std::string error;
+    EXPECT_TRUE(file.Parse("deep.json", nested(JsonFile::kMaxDepth - 1), error)) << error;
+    EXPECT_FALSE(file.Parse("deep.json", nested(JsonFile::kMaxDepth), error));
+    EXPECT_EQ(error, "deep.json:1:70: nested deeper than 64 levels");
+    // Brackets inside strings are text, not nesting.
+    EXPECT_TRUE(file.Parse("s.json", "[\"" + std::string(500, '[') + "\\\"\"]", error)) << error;
+    // Deep enough to overflow the stack of anything that recurses per level.
+    EXPECT_FALSE(file.Parse("deep.json", nested(60000), error));
 }
 
 TEST(JsonFile, ByteOrderMarkDoesNotShiftColumns) {
@@ -97,7 +118,15 @@ TEST(JsonReader, ChecksTypesRangesAndKnownFields) {
         {R"({"f": 1e39})", "t.json:1:13: o.f must be a finite number, found 1e+39"},
         {R"({"b": 0})", "t.json:1:13: o.b must be true or false, found 0"},
         {R"({"s": null})", "t.json:1:13: o.s must be a string, found null"},
+        {R"({"s": [[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16]]})",
+         "t.json:1:13: o.s must be a string, found [[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15..."},
+        {R"({"s": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]})",
+         "t.json:1:13: o.s must be a string, found array of 45 entries"},
         {R"({"I": 3})", "t.json:1:13: o.I is not a known field (expected one of: i, f, b, s)"},
+        {R"({"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz": 3})",
+         "t.json:1:64: o.abcdefghijklmnopqrstuvwxyzabcdefghijklmn... is not a known field "
+         "(expected one of: i, f, b, s)"},
     };
     for (const Case& c : cases) {
         JsonFile file;

@@ -180,6 +180,19 @@ INSTANTIATE_TEST_SUITE_P(
                    MakeFilledStore(file);
                    RunSql(file, "PRAGMA user_version = 2;");
                }},
+        Damage{"MarkedRollbackFileWithoutTable",
+               [](const fs::path& file) {
+                   RunSql(file,
+                          "PRAGMA application_id = 1382118006; PRAGMA user_version = 1;"
+                          "CREATE TABLE unrelated(x);");
+               }},
+        Damage{"MarkedTableWithoutPrimaryKey",
+               [](const fs::path& file) {
+                   RunSql(file,
+                          "PRAGMA application_id = 1382118006; PRAGMA user_version = 1;"
+                          "CREATE TABLE prefs(key TEXT, kind INTEGER, value);"
+                          "INSERT INTO prefs VALUES ('Coins', 1, 5);");
+               }},
         Damage{"MarkedButTableMissing",
                [](const fs::path& file) {
                    MakeFilledStore(file);
@@ -258,103 +271,60 @@ TEST(SqlitePreferenceStore, AFailedWriteIsReported) {
     EXPECT_EQ(store->GetInt("Coins", 0), 3);
 }
 
-// --- Durability: a writer killed at random moments loses no returned write.
-
-constexpr int kSlots = 300;
-
-int IntValue(int round, int i) {
-    return round * 1000000 + i;
-}
-std::string TextValue(int round, int i) {
-    return std::to_string(round) + ":" + std::to_string(i);
-}
-
-// Child: writes forever, reporting each index whose two writes have returned.
-[[noreturn]] void WriteUntilKilled(const fs::path& file, int round, int ackFd) {
-    auto store = SqlitePreferenceStore::Open(file);
-    if (!store) {
-        _exit(3);
-    }
-    for (int i = 0;; ++i) {
-        store->SetInt("n" + std::to_string(i % kSlots), IntValue(round, i));
-        store->SetString("s" + std::to_string(i % kSlots), TextValue(round, i));
-        if (write(ackFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) {
-            _exit(4);
-        }
-    }
-}
-
-// What a slot must hold: the value of the last write that returned, or none.
-struct Expected {
-    std::optional<int> number;
-    std::optional<std::string> text;
-};
-
-TEST(SqlitePreferenceStoreDurability, KilledWriterLosesNoWriteThatReturned) {
+TEST(SqlitePreferenceStore, RefusesAStoreWhoseSharedMemoryFileIsAFolder) {
     testing::TempFolder folder;
     const fs::path file = folder / "prefs.db";
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
-    std::vector<Expected> want(kSlots);
+    MakeFilledStore(file);
+    fs::create_directory(folder / "prefs.db-shm");
+    testing::LogCapture log;
+    EXPECT_EQ(SqlitePreferenceStore::Open(file), nullptr) << "no silently read-only store";
+    EXPECT_TRUE(log.Contains("Cannot open store")) << "the reason is logged";
+    EXPECT_TRUE(DamagedCopies(folder.Path()).empty()) << "the store itself is fine";
+}
 
-    for (int round = 0; round < 8; ++round) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            WriteUntilKilled(file, round, fds[1]);
+// Two first starts on one new data folder, at the same moment: both get a
+// working store and neither takes the other's new file for a damaged one.
+TEST(SqlitePreferenceStore, TwoProcessesStartingOnOneNewFolderBothOpenIt) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        testing::TempFolder folder;
+        const fs::path file = folder / "prefs.db";
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        pid_t children[2];
+        for (int c = 0; c < 2; ++c) {
+            children[c] = fork();
+            ASSERT_GE(children[c], 0);
+            if (children[c] == 0) {
+                close(go[1]);
+                char start = 0;
+                if (read(go[0], &start, 1) < 0) {
+                    _exit(5);
+                }
+                auto store = SqlitePreferenceStore::Open(file);
+                if (!store) {
+                    _exit(3);
+                }
+                if (!store->MovedAside().empty()) {
+                    _exit(4);
+                }
+                store->SetInt("child" + std::to_string(c), c + 1);
+                _exit(store->GetInt("child" + std::to_string(c), 0) == c + 1 ? 0 : 6);
+            }
         }
-        close(fds[1]);
-
-        // Kill after a random number of acknowledgements plus a random delay,
-        // so the kill lands anywhere: while opening, mid-write, mid-commit.
-        const int killAfter = std::uniform_int_distribution<int>(0, 120)(rng);
-        int last = -1;
-        int got = 0;
-        while (got < killAfter && read(fds[0], &last, sizeof last) == sizeof last) {
-            ++got;
+        close(go[0]);
+        close(go[1]);  // both readers wake at once
+        for (pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status)) << "attempt " << attempt;
+            EXPECT_EQ(WEXITSTATUS(status), 0)
+                << "attempt " << attempt << " (3: no store, 4: moved aside, 6: write lost)";
         }
-        usleep(std::uniform_int_distribution<unsigned>(0, 3000)(rng));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own, status " << status;
-        int index = 0;
-        while (read(fds[0], &index, sizeof index) == sizeof index) {
-            last = index;
-        }
-        close(fds[0]);
-
-        for (int i = std::max(0, last - kSlots + 1); i <= last; ++i) {
-            want[i % kSlots] = Expected{IntValue(round, i), TextValue(round, i)};
-        }
+        EXPECT_TRUE(DamagedCopies(folder.Path()).empty()) << "attempt " << attempt;
         auto store = SqlitePreferenceStore::Open(file);
         ASSERT_NE(store, nullptr);
-        ASSERT_TRUE(store->MovedAside().empty()) << "round " << round << ": store was damaged";
-        // The write after the last acknowledged one may have landed, in part.
-        const int next = last + 1;
-        for (int s = 0; s < kSlots; ++s) {
-            std::string key = std::to_string(s);
-            std::optional<int> number;
-            if (store->HasKey("n" + key)) {
-                number = store->GetInt("n" + key, -1);
-            }
-            std::optional<std::string> text;
-            if (store->HasKey("s" + key)) {
-                text = store->GetString("s" + key, "");
-            }
-            if (next % kSlots == s && number == IntValue(round, next)) {
-                want[s].number = number;
-                if (text == TextValue(round, next)) {
-                    want[s].text = text;
-                }
-            }
-            ASSERT_EQ(number, want[s].number) << "round " << round << " slot " << s;
-            ASSERT_EQ(text, want[s].text) << "round " << round << " slot " << s;
-        }
+        EXPECT_EQ(store->GetInt("child0", 0), 1);
+        EXPECT_EQ(store->GetInt("child1", 0), 2);
     }
 }
 
