@@ -26,6 +26,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSprites.h"
 #include "presentation/ScaleAnim.h"
+#include "presentation/TextManager.h"
+#include "presentation/TextSetLanguage.h"
 
 #include <optional>
 
@@ -130,6 +132,13 @@ struct Ui {
         }
         return img;
     }
+    // A label whose text is the localisation key `key`'s, set again each
+    // time it is shown.
+    Text* Localised(Text* t, const std::string& key) {
+        t->text = TextManager::GetText(key);
+        t->gameObject()->AddComponent<TextSetLanguage>()->textId = key;
+        return t;
+    }
     Text* Label(GameObject* o, const std::string& text, float size, bool bold = true,
                 HorizontalAlign align = HorizontalAlign::Center) {
         auto* t = o->AddComponent<Text>();
@@ -150,7 +159,7 @@ struct Ui {
         b->AddListener(std::move(click));
         GameObject* label =
             Element("Label", o->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        Label(label, caption, size.y * 0.42f);
+        Localised(Label(label, caption, size.y * 0.42f), caption);
         return b;
     }
     GameObject* Flash(const char* name, Transform* parent, Color color, float seconds) {
@@ -389,7 +398,7 @@ void BuildEnd(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     Transform* p = ui.Group("Pause", pause->transform(), {900, 800}, {0, 120},
                             Place({0.5f, 0.5f}, {0.5f, 0.5f}, {900, 800}, {0, -40}))
                        ->transform();
-    Line(ui, "Title", p, 300, 120)->text = "PAUSED";
+    ui.Localised(Line(ui, "Title", p, 300, 120), "PAUSED");
     ui.ButtonWith("buttonContinue", p, {0, -60}, {560, 180}, {0.2f, 0.75f, 0.35f, 1}, "CONTINUE",
                   Call(self, &RaraveduMenu::ButtonContinue));
     ui.ButtonWith("buttonReload", p, {0, -300}, {560, 160}, {0.95f, 0.55f, 0.15f, 1}, "RESTART",
@@ -405,7 +414,7 @@ void BuildEnd(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     ui.Picture(last, UiShape::RoundedRect, {0.55f, 0.2f, 0.75f, 0.92f});
     GameObject* lastText =
         ui.Element("Text", last->transform(), {0, 0}, {1, 1}, {0, 0.5f}, {-340, 0}, {20, 0});
-    Text* banner = ui.Label(lastText, "ALL MAPS COMPLETED!\nNEW MAPS COMING SOON", 46);
+    Text* banner = ui.Localised(ui.Label(lastText, "", 46), "ALL MAPS COMPLETED!");
     banner->wrap = false;  // two lines, smaller where the banner is narrower
     banner->bestFit = true;
     banner->minSize = 36;
@@ -425,8 +434,7 @@ GameObject* SimplePanel(Ui& ui, Transform* canvas, RaraveduMenu* menu, const cha
     Transform* content = ui.Group("Content", o->transform(), {1000, 1320}, {0, 0},
                                   Place({0.5f, 0.5f}, {0.5f, 0.5f}, {1240, 1000}, {0, 0}))
                              ->transform();
-    Text* heading = Line(ui, "Title", content, 560, 100);
-    heading->text = title;
+    Text* heading = ui.Localised(Line(ui, "Title", content, 560, 100), title);
     Landscape(heading->gameObject(), {900, 140}, {0, 400});
     Button* button = ui.ButtonWith("buttonBack", content, {0, -560}, {480, 160},
                                    {0.95f, 0.55f, 0.15f, 1}, back, Call(menu, onBack));

@@ -22,6 +22,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "presentation/PoolingCentral.h"
+#include "presentation/TextManager.h"
 #include "progress/Balls.h"
 #include "progress/GameManager.h"
 #include "progress/Maps.h"
@@ -658,15 +659,12 @@ Sequence Raravedu::TutorialControl() {
 }
 
 void Raravedu::TutorialNextStep() {
-    static const char* const kSteps[] = {
-        "WALK NEAR THE BALL TO PICK IT UP", "HOLDING A BALL TAP THE SCREEN TO THROW IT",
-        "TRY TO KNOCK OUT ALL DUMMIES", "VERY GOOD! ", "You ARE READY TO PLAY! "};
     const int s = tutorStep++;
     if (s >= 5 || !menu) {
         return;
     }
     if (menu->textTutorial) {
-        menu->textTutorial->text = kSteps[s];
+        menu->textTutorial->text = TextManager::GetText(kTutorialTexts[static_cast<size_t>(s)]);
         // The text grows back into view by its own scale animation.
         menu->textTutorial->transform()->SetLocalScale(Vec3(0));
     }

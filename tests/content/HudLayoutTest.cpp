@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "presentation/TextManager.h"
 
 #include <functional>
 #include <string>
@@ -211,7 +212,7 @@ protected:
 
         menu->DisableMenus();
         menu->MenuTutorial();
-        menu->textTutorial->text = "HOLDING A BALL TAP THE SCREEN TO THROW IT";
+        menu->textTutorial->text = TextManager::GetText(Raravedu::kTutorialTexts[1]);
         Activate(menu->textTutorialDummies->gameObject());
         menu->textTutorialDummies->text = "Knocked out 0 of 3";
         CheckScreen("tutorial");
@@ -228,6 +229,16 @@ TEST_F(HudLayoutTest, EveryScreenFitsSidewaysPhones) {
     for (const Phone& phone : kLandscape) {
         CheckEveryScreen(phone);
     }
+}
+
+TEST_F(HudLayoutTest, EveryScreenFitsInEachLanguage) {
+    for (const char* code : {"US", "BR", "ES"}) {
+        SCOPED_TRACE(code);
+        TextManager::SetarIdioma(code);
+        CheckEveryScreen(kPortrait[0]);
+        CheckEveryScreen(kLandscape[2]);
+    }
+    TextManager::ResetForTests();
 }
 
 TEST_F(HudLayoutTest, LandscapeMovesPanelsIntoColumns) {
