@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/ServiceCommands.h"
 
 #include <cstdio>
 #include <string>
@@ -17,6 +18,16 @@ int main(int argc, char** argv) {
     std::string error;
     if (!rv::ParseCommandLine(args, options, error)) {
         std::fprintf(stderr, "raravedu: %s\n%s", error.c_str(), rv::Usage().c_str());
+        return 2;
+    }
+    if (options.analyticsReport) {
+        return rv::RunAnalyticsReport(options);
+    }
+    if (options.deliverReminders) {
+        return rv::RunDeliverReminders(options);
+    }
+    if (options.dumpUi && !options.headless) {
+        std::fprintf(stderr, "raravedu: --dump-ui is for headless runs\n%s", rv::Usage().c_str());
         return 2;
     }
     if (options.headless && !options.screenshot.empty()) {

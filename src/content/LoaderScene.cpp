@@ -1,5 +1,6 @@
 #include "content/LoaderScene.h"
 
+#include "content/ServiceObjects.h"
 #include "platform/app/Application.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -41,6 +42,7 @@ void Title(Scene& scene) {
 }  // namespace
 
 void BuildLoaderScene(Scene& scene) {
+    BuildServiceObjects(scene, true);
     // What the start-up screen shows while the publisher SDK comes up.
     scene.CreateObject("Loader")->AddComponent<LoadStart>();
     GameObject* camera = scene.CreateObject("Main Camera");

@@ -27,6 +27,7 @@
 #include "progress/GameManager.h"
 #include "progress/Maps.h"
 #include "progress/SavedProgress.h"
+#include "services/AnalyticsCentral.h"
 
 #include <cmath>
 #include <cstdio>
@@ -72,6 +73,7 @@ void Raravedu::Awake() {
     joystick = scene->FindObjectOfType<Joystick>();
     cameraBullet = scene->FindObjectOfType<CameraBullet>();
     effects = scene->FindObjectOfType<PoolingCentral>();
+    analyticsCentral = scene->FindObjectOfType<AnalyticsCentral>();
     introCam = scene->FindWithTag("IntroCam");
     sound = GetComponent<AudioSource>();
     ballsInfo = &Balls::Shared();
@@ -142,7 +144,9 @@ void Raravedu::StartGame() {
         playerScript->StartHands();
     }
     UpdateUI();
-    // The level-start report goes to analytics once that reporter exists.
+    if (analyticsCentral && menu) {
+        analyticsCentral->EventStartMap(menu->mapIndex);
+    }
 }
 
 // ---- the frame tick ----------------------------------------------------------------

@@ -24,6 +24,7 @@
 
 namespace rv {
 
+class AnalyticsCentral;
 class AudioSource;
 class Balls;
 class CameraBullet;
@@ -62,7 +63,8 @@ public:
     Ref<CameraBullet> cameraBullet;
     Ref<PoolingCentral> effects;
     Ref<AudioSource> sound;
-    Template ballPrefab;  // used only with createBall
+    Ref<AnalyticsCentral> analyticsCentral;  // may be absent
+    Template ballPrefab;                     // used only with createBall
     TransformRef ballPoint;
     Ref<GameObject> currentBall;
     Ref<Rigidbody> rbBall;
