@@ -16,7 +16,7 @@
 #pragma once
 
 #include "platform/app/Clock.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 
 #include <cstdint>
 #include <memory>
