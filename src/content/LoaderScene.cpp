@@ -1,6 +1,7 @@
 #include "content/LoaderScene.h"
 
 #include "content/ServiceObjects.h"
+#include "content/Templates.h"
 #include "match/SceneNames.h"
 #include "platform/app/Application.h"
 #include "platform/render/Camera.h"
@@ -38,6 +39,7 @@ void Title(Scene& scene) {
     text->fontSize = 140;
     text->bold = true;
     text->color = {1, 1, 1, 1};
+    GiveRim(*text);
 }
 
 }  // namespace
