@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/core/Log.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -58,7 +60,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
         };
         std::string v;
         auto bad = [&] {
-            error = "bad value for " + a + ": '" + v + "'";
+            error = Str("bad value for ", a, ": '", v, "'");
             return false;
         };
         if (a == "--headless") {
@@ -110,6 +112,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
             if (!value(v) || v.empty())
                 return bad();
             o.screenshot = v;
+        } else if (a == "--lose-context") {
+            if (!value(v) || !ParseInt(v, 0, 100000000, o.loseContextAt))
+                return bad();
         } else if (a == "--size") {
             if (!value(v) || !ParseSize(v, o.width, o.height))
                 return bad();
@@ -137,6 +142,7 @@ std::string Usage() {
            "  --max-seconds T        headless: give up after T simulated seconds\n"
            "  --campaign K           headless: play K maps from the loader\n"
            "  --screenshot FILE      render frames in a window and save the last as PNG\n"
+           "  --lose-context F       screenshot: lose the GL context before frame F\n"
            "  --size WxH             window or screenshot size (default 540x960)\n"
            "  --fullscreen           start full screen\n"
            "  --dump-ui              headless: after the run, one JSON line per visible\n"

@@ -24,6 +24,7 @@ struct RunOptions {
     std::string language;
     std::string logLevel;
     std::string screenshot;
+    int loseContextAt = -1;  // screenshot run: the frame before which the GL context is lost
     int width = 540;
     int height = 960;
     bool fullscreen = false;

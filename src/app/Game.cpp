@@ -184,6 +184,9 @@ int Game::RunScreenshot() {
             LogWarning("screenshot: stopped by a signal after ", i, " frames; nothing written");
             return StopSignal::ExitStatus();
         }
+        if (i == options_.loseContextAt && !engine_->window()->LoseContext()) {
+            return 1;
+        }
         if (i == options_.frames - 1) {
             engine_->render()->RequestScreenCapture(
                 [&shot](const PixelImage& image) { shot = image; });
@@ -246,18 +249,25 @@ int Game::RunHeadlessFrames() {
 
 uint64_t Game::StateHash() const {
     uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const void* data, size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i) {
-            h = (h ^ p[i]) * 1099511628211ull;
+    auto mixByte = [&h](uint32_t byte) { h = (h ^ byte) * 1099511628211ull; };
+    // Floats by their bits, low byte first, so the hash is the same on any
+    // byte order.
+    auto mixFloat = [&mixByte](float f) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        for (int shift = 0; shift < 32; shift += 8) {
+            mixByte((bits >> shift) & 0xffu);
         }
     };
     for (const auto& o : engine_->scene().objects()) {
-        mix(o->name().data(), o->name().size());
+        for (const char c : o->name()) {
+            mixByte(static_cast<unsigned char>(c));
+        }
         const Vec3 p = o->transform()->position();
         const Quat r = o->transform()->rotation();
-        const float v[7] = {p.x, p.y, p.z, r.x, r.y, r.z, r.w};
-        mix(v, sizeof v);
+        for (const float f : {p.x, p.y, p.z, r.x, r.y, r.z, r.w}) {
+            mixFloat(f);
+        }
     }
     return h;
 }

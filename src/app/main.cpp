@@ -1,3 +1,4 @@
+#include "platform/app/Main.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "app/ServiceCommands.h"
@@ -43,6 +44,11 @@ int main(int argc, char** argv) {
     }
     if (options.campaign > 0 && !options.autoplay) {
         std::fprintf(stderr, "raravedu: --campaign needs --autoplay: the bot plays it\n%s",
+                     rv::Usage().c_str());
+        return 2;
+    }
+    if (options.loseContextAt >= 0 && options.screenshot.empty()) {
+        std::fprintf(stderr, "raravedu: --lose-context belongs to a --screenshot run\n%s",
                      rv::Usage().c_str());
         return 2;
     }

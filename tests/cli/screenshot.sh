@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A real frame drawn with the GPU path: runs the screenshot checks of the
-# test binary beside the given game binary under a virtual display (ctest
-# itself runs without one, so there they skip).
+# A real frame drawn with the GPU path: runs the screenshot, GL context loss
+# and window event checks of the test binary beside the given game binary
+# under a virtual display (ctest itself runs without one, so there they skip).
 # Usage: tests/cli/screenshot.sh path/to/raravedu
 set -euo pipefail
 tests="$(dirname "$1")/raravedu_tests"
@@ -21,7 +21,8 @@ fi
 # allocations in modules they unload at exit, which LeakSanitizer cannot
 # attribute or suppress; address and undefined-behaviour checks stay on.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-out=$("${run[@]}" "$tests" --gtest_filter='Screenshot.*' 2>&1) || {
+export RARAVEDU_BIN="$1"  # the context-loss check runs the game itself
+out=$("${run[@]}" "$tests" --gtest_filter='Screenshot.*:ContextLoss.*:WindowEvents.*' 2>&1) || {
   echo "$out"
   echo "screenshot: the checks failed"
   exit 1

@@ -18,8 +18,17 @@ namespace {
 
 using Action = RaraveduIA::Action;
 
+// The enemies' paths hang on rounding inside Bullet and Detour, which
+// Debian's arm64 builds do otherwise (fused multiply-adds): on each
+// processor, a seed whose enemies knock the player down within the minute.
+#if defined(__aarch64__)
+constexpr uint64_t kDownSeed = 7;
+#else
+constexpr uint64_t kDownSeed = 5;
+#endif
+
 TEST(FirstArena, EnemiesFetchWalkAwayAndThrowUntilThePlayerIsDown) {
-    test::EnemyWorld w(5);
+    test::EnemyWorld w(kDownSeed);
     MapDefinition map;
     std::string error;
     ASSERT_TRUE(Balls::LoadShared(error)) << error;

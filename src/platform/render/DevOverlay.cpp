@@ -1,12 +1,12 @@
 #include "platform/render/DevOverlay.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/GlApi.h"
 #include "platform/render/Window.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
 
 namespace rv {
@@ -68,6 +68,10 @@ DevOverlay::~DevOverlay() {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
+    // After a lost context the names freed above are unknown to the new,
+    // still empty one; the errors that leaves say nothing about our drawing.
+    while (glGetError() != GL_NO_ERROR) {
+    }
 }
 
 void DevOverlay::NewFrame() {

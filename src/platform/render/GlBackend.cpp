@@ -1,12 +1,11 @@
 #include "platform/render/GlBackend.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/GlApi.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Window.h"
-
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -86,6 +85,7 @@ public:
               bool withAlpha) override;
     void ReleaseTarget(uint64_t id) override;
     void EndFrame() override;
+    void Abandon() override { abandoned_ = true; }
 
 private:
     bool Compile(Program& p, const char* what, const std::string& defines, const char* vs,
@@ -110,6 +110,7 @@ private:
     void CheckErrors(const char* where);
 
     bool gles_;
+    bool abandoned_ = false;
     std::string name_;
     int64_t frameNo_ = 0;
     int errorReports_ = 0;
@@ -259,8 +260,8 @@ void GlBackend::FreeShadowMap() {
 }
 
 bool GlBackend::Init(std::string& error) {
-    const int version = epoxy_gl_version();
-    const bool esContext = !epoxy_is_desktop_gl();
+    const int version = gl::ContextVersion();
+    const bool esContext = !gl::DesktopContext();
     const char* versionText = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* rendererText = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     name_ =
@@ -355,6 +356,9 @@ bool GlBackend::Init(std::string& error) {
 }
 
 GlBackend::~GlBackend() {
+    if (abandoned_) {
+        return;
+    }
     for (auto& [id, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -511,7 +515,7 @@ void GlBackend::PointInstances(uint32_t firstInstance) {
     for (GLuint c = 0; c < 4; ++c) {
         glVertexAttribPointer(
             kInstanceAttrib + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-            reinterpret_cast<void*>(base + offsetof(InstanceData, model) + c * 16));
+            reinterpret_cast<void*>(base + offsetof(InstanceData, model) + size_t{c} * 16));
     }
     const size_t normals[3] = {offsetof(InstanceData, normal0), offsetof(InstanceData, normal1),
                                offsetof(InstanceData, normal2)};

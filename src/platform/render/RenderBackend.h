@@ -26,6 +26,9 @@ public:
     virtual void ReleaseTarget(uint64_t /*targetId*/) {}
     // Sweeps GPU copies of meshes and textures no longer drawn.
     virtual void EndFrame() {}
+    // The context that held every GPU object is gone: forget them all
+    // without a GL call, since their names may already mean something else.
+    virtual void Abandon() {}
 };
 
 class NullBackend : public RenderBackend {

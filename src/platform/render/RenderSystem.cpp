@@ -28,6 +28,14 @@ bool NullBackend::Read(const RenderTarget*, int, int, PixelImage& out, bool) {
 
 RenderSystem::RenderSystem(Window* window) : window_(window), previous_(g_current) {
     g_current = this;
+    StartGpu();
+    if (window_) {
+        contextListener_ = window_->AddContextResetListener([this] { OnContextReset(); });
+    }
+    lastRender_ = Clock::now();
+}
+
+void RenderSystem::StartGpu() {
     if (window_ && window_->isOpen()) {
         std::string error;
         backend_ = CreateGlBackend(*window_, error);
@@ -40,10 +48,27 @@ RenderSystem::RenderSystem(Window* window) : window_(window), previous_(g_curren
     if (!backend_) {
         backend_ = std::make_unique<NullBackend>();
     }
-    lastRender_ = Clock::now();
+}
+
+void RenderSystem::OnContextReset() {
+    // Nothing is drawn between the loss and the new back-end, so no frame
+    // needs the old one; pending captures wait for the next drawn frame.
+    if (window_->isOpen()) {
+        overlay_.reset();
+    } else {
+        // No context to free its GL objects in; its memory is left to the exit.
+        (void)overlay_.release();
+    }
+    backend_->Abandon();
+    backend_.reset();
+    StartGpu();
+    Log("render: drawing again with ", backend_->name());
 }
 
 RenderSystem::~RenderSystem() {
+    if (window_) {
+        window_->RemoveContextResetListener(contextListener_);
+    }
     overlay_.reset();
     if (window_) {
         window_->MakeCurrent();

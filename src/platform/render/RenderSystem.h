@@ -8,7 +8,9 @@
 // With a Window it draws through OpenGL ES 3.0 (or desktop GL 3.3 core);
 // without one (headless), or when the GPU cannot be used, the same walk runs
 // with a null back-end: flags, stats and draw-call counts are the same, only
-// pixels are missing.
+// pixels are missing. When the window's context is lost, the back-end and
+// the overlay start again in the new one; meshes, textures, render targets
+// and the interface's atlases upload again as they are next drawn.
 //
 // Register it with the frame loop AFTER the physics service, so that its
 // PhysicsStep records poses once physics has moved them. One instance at a
@@ -110,6 +112,8 @@ private:
 
     void DrawOverlay();
     void FinishCaptures();
+    void StartGpu();
+    void OnContextReset();
 
     Window* window_;
     std::unique_ptr<RenderBackend> backend_;
@@ -123,6 +127,7 @@ private:
     std::vector<Panel> panels_;
     std::vector<std::pair<std::string, float>> overlayValues_;
     int nextPanelId_ = 1;
+    int contextListener_ = 0;
     bool overlayVisible_ = false;
     Clock::time_point frameStart_{};
     Clock::time_point lastRender_{};

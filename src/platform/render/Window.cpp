@@ -89,29 +89,53 @@ bool RealDisplay() {
 }
 
 struct ContextTry {
-    bool es;
-    int samples;
+    bool es = true;
+    int samples = 0;
 };
+
+void SetContextAttributes(const ContextTry& t) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        t.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t.es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, t.samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, t.samples);
+}
 
 }  // namespace
 
 struct Window::Impl {
+    struct Finger {
+        int id;
+        Vec2 position;
+    };
+
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    ContextTry made;  // what the context was made with, to make it again
     bool es = false;
     bool sdlStarted = false;
     bool pauseOnFocusLoss = true;
     bool minimised = false;
     bool focused = true;
+    bool safeAreaSet = false;  // Screen's safe area is the display's
     int nextId = 1;
     std::vector<std::pair<int, std::function<void(bool)>>> pauseListeners;
+    std::vector<std::pair<int, std::function<void()>>> contextListeners;
     std::vector<std::pair<int, std::function<bool(const void*)>>> hooks;
-    std::map<SDL_FingerID, int> fingers;  // SDL's finger ids to small game ids
+    std::map<SDL_FingerID, Finger> fingers;  // SDL's finger ids to small game ids
 
     int FingerId(SDL_FingerID id, bool create) {
         auto found = fingers.find(id);
         if (found != fingers.end()) {
-            return found->second;
+            return found->second.id;
         }
         if (!create) {
             return -1;
@@ -119,11 +143,20 @@ struct Window::Impl {
         // The lowest id no finger holds, so the first finger down is 0.
         int next = 0;
         while (std::any_of(fingers.begin(), fingers.end(),
-                           [&](const auto& f) { return f.second == next; })) {
+                           [&](const auto& f) { return f.second.id == next; })) {
             ++next;
         }
-        fingers[id] = next;
+        fingers[id] = {next, Vec2(0)};
         return next;
+    }
+
+    // A phone sent to the background may never report the fingers that were
+    // down as lifted: the game would keep walking on a stick nobody holds.
+    void CancelFingers() {
+        for (const auto& [sdlId, f] : fingers) {
+            Input::QueueTouch(f.id, TouchPhase::Canceled, f.position);
+        }
+        fingers.clear();
     }
 };
 
@@ -162,6 +195,9 @@ bool Window::Open(const WindowOptions& options) {
         return false;
     }
     impl_->pauseOnFocusLoss = options.pauseOnFocusLoss;
+    // Android's Back key arrives as a key (Escape to the game) instead of
+    // closing the activity.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse is the mouse
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // touches also move the pointer; skipped below
 
@@ -172,8 +208,13 @@ bool Window::Open(const WindowOptions& options) {
     flags |= options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     const int w = std::max(options.width, 1), h = std::max(options.height, 1);
 
+#if defined(RARAVEDU_GLES3_DIRECT)
+    const bool kinds[] = {true};  // linked to GLES 3: nothing else can draw
+#else
+    const bool kinds[] = {true, false};
+#endif
     std::vector<ContextTry> tries;
-    for (bool es : {true, false}) {
+    for (bool es : kinds) {
         if (options.msaaSamples > 0) {
             tries.push_back({es, options.msaaSamples});
         }
@@ -181,19 +222,7 @@ bool Window::Open(const WindowOptions& options) {
     }
     std::string failures;
     for (const ContextTry& t : tries) {
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                            t.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t.es ? 0 : 3);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, t.samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, t.samples);
+        SetContextAttributes(t);
         const std::string what = Str(t.es ? "OpenGL ES 3.0" : "OpenGL 3.3 core",
                                      t.samples > 0 ? Str(" with ", t.samples, "x MSAA") : "");
         impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -204,6 +233,7 @@ bool Window::Open(const WindowOptions& options) {
         }
         impl_->context = SDL_GL_CreateContext(impl_->window);
         if (impl_->context) {
+            impl_->made = t;
             impl_->es = t.es;
             contextName_ = what;
             break;
@@ -263,6 +293,33 @@ void Window::UpdateScreen() {
         ddpi = 96.0f;  // what desktops assume when they do not say
     }
     Screen::Set(dw, dh, ddpi * scale);
+    // A full-screen window (always so on a phone) keeps its interface out of
+    // what SDL 2 reports as not usable on the display; where it knows no
+    // better (Android before SDL 3) that is nothing. A desktop window that
+    // merely overhangs the screen's edge is no such case.
+    SDL_Rect bounds;
+    if (fullscreen() && display >= 0 && SDL_GetDisplayUsableBounds(display, &bounds) == 0) {
+        UnitRect window{0, 0, ww, wh};
+        SDL_GetWindowPosition(impl_->window, &window.x, &window.y);
+        Screen::SetSafeArea(SafeAreaOf(window, {bounds.x, bounds.y, bounds.w, bounds.h}, scale));
+        impl_->safeAreaSet = true;
+    } else if (impl_->safeAreaSet) {
+        Screen::SetSafeArea({});
+        impl_->safeAreaSet = false;
+    }
+}
+
+SafeArea SafeAreaOf(const UnitRect& window, const UnitRect& usable, float pixelsPerUnit) {
+    if (usable.width <= 0 || usable.height <= 0) {
+        return {};
+    }
+    auto inset = [&](int units) { return static_cast<float>(std::max(units, 0)) * pixelsPerUnit; };
+    SafeArea s;
+    s.left = inset(usable.x - window.x);
+    s.top = inset(usable.y - window.y);
+    s.right = inset((window.x + window.width) - (usable.x + usable.width));
+    s.bottom = inset((window.y + window.height) - (usable.y + usable.height));
+    return s;
 }
 
 int Window::drawableWidth() const {
@@ -307,12 +364,23 @@ void Window::PollEvents() {
             case SDL_QUIT:
                 quit_ = true;
                 break;
+            // A phone app going away and coming back: the same as losing and
+            // regaining focus. SDL on Android hands these over before the
+            // event loop blocks in the background, so listeners still run
+            // on the main thread in time to save.
             case SDL_APP_WILLENTERBACKGROUND:
             case SDL_APP_DIDENTERBACKGROUND:
+                impl_->CancelFingers();
                 SetPaused(true);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                SetPaused(false);
+                ComeToForeground();
+                break;
+            case SDL_APP_TERMINATING:
+                quit_ = true;
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                AdoptCurrentContext();
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
@@ -323,6 +391,7 @@ void Window::PollEvents() {
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                         impl_->minimised = true;
+                        impl_->CancelFingers();
                         SetPaused(true);
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
@@ -333,6 +402,7 @@ void Window::PollEvents() {
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         impl_->focused = false;
+                        impl_->CancelFingers();
                         if (impl_->pauseOnFocusLoss) {
                             SetPaused(true);
                         }
@@ -386,6 +456,8 @@ void Window::PollEvents() {
                 Input::QueueTouch(id, phase, p);
                 if (e.type == SDL_FINGERUP) {
                     impl_->fingers.erase(e.tfinger.fingerId);
+                } else {
+                    impl_->fingers[e.tfinger.fingerId].position = p;
                 }
                 break;
             }
@@ -416,6 +488,71 @@ void Window::SetPaused(bool paused) {
     for (const auto& [id, fn] : listeners) {
         fn(paused);
     }
+}
+
+void Window::ComeToForeground() {
+    // A context that cannot be made current again was lost while away.
+    if (isOpen() && SDL_GL_MakeCurrent(impl_->window, impl_->context) != 0) {
+        LogWarning("window: the GL context did not survive the background (", SDL_GetError(), ")");
+        LoseContext();
+    }
+    impl_->minimised = false;  // back on the screen
+    SetPaused(impl_->pauseOnFocusLoss && !impl_->focused);
+}
+
+int Window::AddContextResetListener(std::function<void()> onReset) {
+    const int id = impl_->nextId++;
+    impl_->contextListeners.emplace_back(id, std::move(onReset));
+    return id;
+}
+
+void Window::RemoveContextResetListener(int id) {
+    std::erase_if(impl_->contextListeners, [id](const auto& p) { return p.first == id; });
+}
+
+void Window::NotifyContextReset() {
+    ++contextResets_;
+    if (impl_->context) {
+        Log("window: a new GL context (", contextName_, "); every GPU object is made again");
+    }
+    const auto listeners = impl_->contextListeners;  // a listener may remove itself
+    for (const auto& [id, fn] : listeners) {
+        fn();
+    }
+}
+
+bool Window::LoseContext() {
+    if (!isOpen()) {
+        return false;
+    }
+    // Everything made in the old context goes with it, as on a phone.
+    SDL_GL_MakeCurrent(impl_->window, nullptr);
+    SDL_GL_DeleteContext(impl_->context);
+    SetContextAttributes(impl_->made);
+    impl_->context = SDL_GL_CreateContext(impl_->window);
+    if (!impl_->context) {
+        // Nothing can be drawn any more: the renderer carries on without
+        // the GPU, and the run ends rather than showing a frozen picture.
+        error_ = Str("cannot make a new GL context after losing one: ", SDL_GetError());
+        LogError("window: ", error_, "; quitting");
+        quit_ = true;
+        NotifyContextReset();
+        return false;
+    }
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    NotifyContextReset();
+    return true;
+}
+
+void Window::AdoptCurrentContext() {
+    // SDL for Android makes a new context itself when the old one is gone on
+    // return, makes it current and says so with this event.
+    SDL_GLContext current = SDL_GL_GetCurrentContext();
+    if (!impl_->window || !current || current == impl_->context) {
+        return;
+    }
+    impl_->context = current;
+    NotifyContextReset();
 }
 
 void Window::SetFullscreen(bool on) {

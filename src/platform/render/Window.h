@@ -3,10 +3,16 @@
 // polls the window's events, queues mouse, touch and keys into Input (y
 // flipped so the origin is bottom-left, in drawable pixels); the frame loop
 // then starts Input's frame. Screen::Set follows the drawable size (high-DPI aware).
-// Losing focus or being minimised pauses, like a phone app sent to the
-// background; coming back resumes. Register it as the first service.
+// Losing focus, being minimised or (on a phone) going to the background
+// pauses and cancels the touches held; coming back resumes. The Android Back
+// key reads as Escape. Register it as the first service.
+//
+// The GL context can be lost (Android drops it in the background): the
+// window then holds a new, empty one and tells its context-reset listeners,
+// which make every GPU object again.
 #pragma once
 
+#include "platform/input/Screen.h"
 #include "platform/scene/FrameLoop.h"
 
 #include <functional>
@@ -27,6 +33,16 @@ struct WindowOptions {
     int msaaSamples = 4;  // 0 for none; dropped when the GPU refuses it
     bool pauseOnFocusLoss = true;
 };
+
+// A rectangle in the desktop's window units, origin top-left.
+struct UnitRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Safe-area insets, in drawable pixels, of the part of a window that lies
+// outside the display's usable bounds (system bars, a cut-out's strip).
+[[nodiscard]] SafeArea SafeAreaOf(const UnitRect& window, const UnitRect& usable,
+                                  float pixelsPerUnit);
 
 class Window : public EngineService {
 public:
@@ -65,6 +81,13 @@ public:
     // The context: GLES 3.0 or desktop GL 3.3 core.
     [[nodiscard]] bool gles() const;
     [[nodiscard]] const std::string& contextName() const { return contextName_; }
+    // Called once a new context is current in place of a lost one.
+    int AddContextResetListener(std::function<void()> onReset);
+    void RemoveContextResetListener(int id);
+    // Throws the context and everything in it away and makes a new one, as a
+    // phone does. False (error() says why) when no new context can be made.
+    bool LoseContext();
+    [[nodiscard]] int contextResets() const { return contextResets_; }
     void MakeCurrent();
     void Present();
 
@@ -81,12 +104,16 @@ private:
     struct Impl;
     void UpdateScreen();
     void SetPaused(bool paused);
+    void ComeToForeground();
+    void AdoptCurrentContext();
+    void NotifyContextReset();
 
     std::unique_ptr<Impl> impl_;
     std::string error_;
     std::string contextName_;
     bool quit_ = false;
     bool paused_ = false;
+    int contextResets_ = 0;
 };
 
 }  // namespace rv
