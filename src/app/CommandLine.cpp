@@ -79,6 +79,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
             o.untilEnd = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--dump-ui") {
+            o.dumpUi = true;
+        } else if (a == "--analytics-report") {
+            o.analyticsReport = true;
+        } else if (a == "--deliver-reminders") {
+            o.deliverReminders = true;
         } else if (a == "--scene") {
             if (!value(v) || !ParseInt(v, 0, 999, o.scene))
                 return bad();
@@ -146,7 +152,11 @@ std::string Usage() {
            "  --screenshot FILE      render frames in a window and save the last as PNG\n"
            "  --lose-context F       screenshot: lose the GL context before frame F\n"
            "  --size WxH             window or screenshot size (default 540x960)\n"
-           "  --fullscreen           start full screen\n";
+           "  --fullscreen           start full screen\n"
+           "  --dump-ui              headless: after the run, one JSON line per visible\n"
+           "                         interface element\n"
+           "  --analytics-report     print the level funnel (JSON lines) and exit\n"
+           "  --deliver-reminders    show the reminders that are due and exit\n";
 }
 
 }  // namespace rv

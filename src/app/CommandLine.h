@@ -28,6 +28,9 @@ struct RunOptions {
     int width = 540;
     int height = 960;
     bool fullscreen = false;
+    bool dumpUi = false;            // headless: the visible interface after the last frame
+    bool analyticsReport = false;   // print the stored level funnel and exit
+    bool deliverReminders = false;  // show the reminders that are due and exit
 };
 
 // Fills `out` from argv; on failure returns false and says why in `error`.

@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "app/HeadlessRun.h"
+#include "app/UiDump.h"
 #include "bot/AutoPlayer.h"
 #include "bot/BotRandom.h"
 #include "content/BuildList.h"
@@ -17,6 +18,7 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SqlitePreferenceStore.h"
 #include "platform/time/Time.h"
+#include "presentation/TextManager.h"
 #include "progress/Balls.h"
 #include "progress/Maps.h"
 #include "progress/UserSettings.h"
@@ -66,6 +68,9 @@ EngineDef Game::MakeEngineDef() const {
     }
     def.audioBackend = options_.headless ? AudioBackend::Null : AudioBackend::Sdl;
     def.publisherSettings = DataFolder::File("publisher.json");
+    def.store = store_.get();
+    // Headless runs (tests, the bot) keep reminders off the desktop.
+    def.desktopNotifications = !options_.headless;
     return def;
 }
 
@@ -107,7 +112,7 @@ bool Game::Init(std::string& error) {
 
     ApplicationSettings settings;
     settings.dataFolder = DataFolder::Path();
-    settings.language = options_.language;
+    settings.language = TextManager::DeviceLanguageForCode(options_.language);
     settings.urlOpener = options_.headless ? "log" : "system";
     app_ = std::make_unique<Application>(settings);
     UserSettings::Load();
@@ -200,6 +205,17 @@ int Game::RunScreenshot() {
 }
 
 int Game::RunHeadless() {
+    const int status = RunHeadlessFrames();
+    if (options_.dumpUi) {
+        for (const nlohmann::ordered_json& line : DumpUi(scene())) {
+            std::printf("%s\n", line.dump().c_str());
+        }
+        std::fflush(stdout);
+    }
+    return status;
+}
+
+int Game::RunHeadlessFrames() {
     if (options_.campaign > 0) {
         return HeadlessRun(*this, bot_.get()).Campaign();
     }

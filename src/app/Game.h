@@ -14,7 +14,7 @@
 
 namespace rv {
 
-class PreferenceStore;
+class SqlitePreferenceStore;
 class Application;
 class AutoPlayer;
 
@@ -49,6 +49,7 @@ public:
 
 private:
     [[nodiscard]] EngineDef MakeEngineDef() const;
+    int RunHeadlessFrames();
 
     // Removed last, after everything that writes into it has closed.
     struct TemporaryFolder {
@@ -57,7 +58,7 @@ private:
     };
     TemporaryFolder temporaryData_;
     RunOptions options_;
-    std::unique_ptr<PreferenceStore> store_;
+    std::unique_ptr<SqlitePreferenceStore> store_;
     std::unique_ptr<Application> app_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AutoPlayer> bot_;

@@ -1,6 +1,7 @@
 #include "platform/app/Main.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/ServiceCommands.h"
 #include "platform/app/StopSignal.h"
 
 #include <cstdio>
@@ -19,6 +20,16 @@ int main(int argc, char** argv) {
     std::string error;
     if (!rv::ParseCommandLine(args, options, error)) {
         std::fprintf(stderr, "raravedu: %s\n%s", error.c_str(), rv::Usage().c_str());
+        return 2;
+    }
+    if (options.analyticsReport) {
+        return rv::RunAnalyticsReport(options);
+    }
+    if (options.deliverReminders) {
+        return rv::RunDeliverReminders(options);
+    }
+    if (options.dumpUi && !options.headless) {
+        std::fprintf(stderr, "raravedu: --dump-ui is for headless runs\n%s", rv::Usage().c_str());
         return 2;
     }
     if (options.headless && !options.screenshot.empty()) {

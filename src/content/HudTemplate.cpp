@@ -29,6 +29,8 @@
 #include "presentation/EnemyMarker.h"
 #include "presentation/FirstHints.h"
 #include "presentation/ScaleAnim.h"
+#include "presentation/TextManager.h"
+#include "presentation/TextSetLanguage.h"
 
 #include <optional>
 
@@ -133,6 +135,13 @@ struct Ui {
         }
         return img;
     }
+    // A label whose text is the localisation key `key`'s, set again each
+    // time it is shown.
+    Text* Localised(Text* t, const std::string& key) {
+        t->text = TextManager::GetText(key);
+        t->gameObject()->AddComponent<TextSetLanguage>()->textId = key;
+        return t;
+    }
     Text* Label(GameObject* o, const std::string& text, float size, bool bold = true,
                 HorizontalAlign align = HorizontalAlign::Center) {
         auto* t = o->AddComponent<Text>();
@@ -145,16 +154,21 @@ struct Ui {
         return t;
     }
     // `anchor` is the point of the parent that `at` is measured from.
+    // A caption the screens write themselves (a value, a sign) is not a key:
+    // `localise` false leaves it alone.
     Button* ButtonWith(const char* name, Transform* parent, Vec2 at, Vec2 size, Color color,
                        const std::string& caption, std::function<void()> click,
-                       Vec2 anchor = {0.5f, 0.5f}) {
+                       Vec2 anchor = {0.5f, 0.5f}, bool localise = true) {
         GameObject* o = Element(name, parent, anchor, anchor, {0.5f, 0.5f}, size, at);
         Picture(o, UiShape::RoundedRect, color, true);
         auto* b = o->AddComponent<Button>();
         b->AddListener(std::move(click));
         GameObject* label =
             Element("Label", o->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        Label(label, caption, size.y * 0.42f);
+        Text* text = Label(label, caption, size.y * 0.42f);
+        if (localise) {
+            Localised(text, caption);
+        }
         return b;
     }
     GameObject* Flash(const char* name, Transform* parent, Color color, float seconds) {
@@ -282,7 +296,7 @@ void BuildHints(Ui& ui, Transform* canvas) {
     arrow->transform()->SetLocalRotation(math::Euler(0, 0, 90));  // up: walk forward
     GameObject* moveCaption = ui.Element("Caption", move->transform(), {0.5f, 1}, {0.5f, 1},
                                          {0.5f, 0}, {700, 90}, {0, 130});
-    ui.Label(moveCaption, "DRAG TO MOVE", 56);
+    ui.Localised(ui.Label(moveCaption, "", 56), "DRAG TO MOVE");
 
     GameObject* tap = ui.Element("tapHint", root->transform(), {0.5f, 0.62f}, {0.5f, 0.62f},
                                  {0.5f, 0.5f}, {200, 200}, {0, 0});
@@ -292,7 +306,7 @@ void BuildHints(Ui& ui, Transform* canvas) {
     ui.Picture(finger, UiShape::Circle, hint);
     GameObject* tapCaption = ui.Element("Caption", tap->transform(), {0.5f, 1}, {0.5f, 1},
                                         {0.5f, 0}, {700, 90}, {0, 30});
-    ui.Label(tapCaption, "TAP TO THROW", 56);
+    ui.Localised(ui.Label(tapCaption, "", 56), "TAP TO THROW");
 
     hints->moveHint = move;
     hints->moveArrow = arrow;
@@ -440,8 +454,7 @@ void BuildEnd(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     Transform* p = ui.Group("Pause", pause->transform(), {900, 1000}, {0, 40},
                             Place({0.5f, 0.5f}, {0.5f, 0.5f}, {1100, 800}, {0, -40}))
                        ->transform();
-    Text* title = Line(ui, "Title", p, 390, 120);
-    title->text = "PAUSED";
+    Text* title = ui.Localised(Line(ui, "Title", p, 390, 120), "PAUSED");
     Landscape(title->gameObject(), {900, 168}, {0, 300});
     ui.ButtonWith("buttonContinue", p, {0, 130}, {560, 180}, {0.2f, 0.75f, 0.35f, 1}, "CONTINUE",
                   Call(self, &RaraveduMenu::ButtonContinue));
@@ -463,7 +476,7 @@ void BuildEnd(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     ui.Picture(last, UiShape::RoundedRect, {0.55f, 0.2f, 0.75f, 0.92f});
     GameObject* lastText =
         ui.Element("Text", last->transform(), {0, 0}, {1, 1}, {0, 0.5f}, {-340, 0}, {20, 0});
-    Text* banner = ui.Label(lastText, "ALL MAPS COMPLETED!\nNEW MAPS COMING SOON", 46);
+    Text* banner = ui.Localised(ui.Label(lastText, "", 46), "ALL MAPS COMPLETED!");
     banner->wrap = false;  // two lines, smaller where the banner is narrower
     banner->bestFit = true;
     banner->minSize = 36;
@@ -483,8 +496,7 @@ GameObject* SimplePanel(Ui& ui, Transform* canvas, RaraveduMenu* menu, const cha
     Transform* content = ui.Group("Content", o->transform(), {1000, 1320}, {0, 0},
                                   Place({0.5f, 0.5f}, {0.5f, 0.5f}, {1240, 1000}, {0, 0}))
                              ->transform();
-    Text* heading = Line(ui, "Title", content, 560, 100);
-    heading->text = title;
+    Text* heading = ui.Localised(Line(ui, "Title", content, 560, 100), title);
     Landscape(heading->gameObject(), {900, 140}, {0, 400});
     Button* button = ui.ButtonWith("buttonBack", content, {0, -560}, {480, 160},
                                    {0.95f, 0.55f, 0.15f, 1}, back, Call(menu, onBack));
@@ -544,7 +556,7 @@ Transform* SettingsRow(Ui& ui, Transform* rows, const char* name, const std::str
     Landscape(row, {800, 150}, landscape);
     GameObject* label =
         ui.Element("Label", row->transform(), {0, 0}, {1, 1}, {0, 0.5f}, {-470, 0}, {0, 0});
-    Text* text = ui.Label(label, caption, 54, true, HorizontalAlign::Left);
+    Text* text = ui.Localised(ui.Label(label, caption, 54, true, HorizontalAlign::Left), caption);
     text->bestFit = true;
     text->minSize = 36;
     text->maxSize = 54;
@@ -606,23 +618,25 @@ void BuildSettings(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     for (const Volume& v : volumes) {
         Transform* row = SettingsRow(ui, rows->transform(), v.name, v.caption, v.y, v.landscape);
         ui.ButtonWith("buttonDown", row, {-390, 0}, {150, 150}, step, "-", Call(self, v.down),
-                      right);
+                      right, false);
         settings->*v.value = RowValue(ui, row, -235, 150);
-        ui.ButtonWith("buttonUp", row, {-80, 0}, {150, 150}, step, "+", Call(self, v.up), right);
+        ui.ButtonWith("buttonUp", row, {-80, 0}, {150, 150}, step, "+", Call(self, v.up), right,
+                      false);
     }
     Transform* language =
         SettingsRow(ui, rows->transform(), "RowLanguage", "LANGUAGE", 20, {-440, -170});
     settings->textLanguage =
         ui.ButtonWith("buttonLanguage", language, {-230, 0}, {450, 150}, choice, "AUTO",
-                      Call(self, &MenuSettings::ButtonLanguage), right)
+                      Call(self, &MenuSettings::ButtonLanguage), right, false)
             ->gameObject()
             ->GetComponentInChildren<Text>();
     Transform* marker =
         SettingsRow(ui, rows->transform(), "RowMarker", "ENEMY MARKER", -150, {440, 190});
-    settings->textMarker = ui.ButtonWith("buttonMarker", marker, {-230, 0}, {450, 150}, choice,
-                                         "ON", Call(self, &MenuSettings::ButtonMarker), right)
-                               ->gameObject()
-                               ->GetComponentInChildren<Text>();
+    settings->textMarker =
+        ui.ButtonWith("buttonMarker", marker, {-230, 0}, {450, 150}, choice, "ON",
+                      Call(self, &MenuSettings::ButtonMarker), right, false)
+            ->gameObject()
+            ->GetComponentInChildren<Text>();
     Button* reset = ui.ButtonWith("buttonReset", rows->transform(), {0, -340}, {640, 150},
                                   {0.75f, 0.2f, 0.2f, 1}, "RESET PROGRESS",
                                   Call(self, &MenuSettings::ButtonReset));
@@ -632,8 +646,8 @@ void BuildSettings(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     GameObject* confirm =
         ui.Element("ConfirmReset", content, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     settings->confirmReset = confirm;
-    Text* question = Line(ui, "Question", confirm->transform(), 200, 60);
-    question->text = "RESET ALL PROGRESS?\nCOINS, BALLS, UPGRADES AND MAPS\nARE LOST.";
+    Text* question =
+        ui.Localised(Line(ui, "Question", confirm->transform(), 200, 60), "RESET ALL PROGRESS?");
     question->gameObject()->GetComponent<RectTransform>()->sizeDelta = {900, 260};
     Landscape(question->gameObject(), {1100, 260}, {0, 150});
     Button* yes =

@@ -1,5 +1,6 @@
 #include "content/LoaderScene.h"
 
+#include "content/ServiceObjects.h"
 #include "content/Templates.h"
 #include "match/SceneNames.h"
 #include "platform/app/Application.h"
@@ -44,6 +45,7 @@ void Title(Scene& scene) {
 }  // namespace
 
 void BuildLoaderScene(Scene& scene) {
+    BuildServiceObjects(scene, true);
     // What the start-up screen shows while the publisher SDK comes up.
     scene.CreateObject("Loader")->AddComponent<LoadStart>();
     GameObject* camera = scene.CreateObject("Main Camera");

@@ -6,6 +6,7 @@
 #include "content/MapFile.h"
 #include "content/Palette.h"
 #include "content/SceneMotion.h"
+#include "content/ServiceObjects.h"
 #include "content/Templates.h"
 #include "match/PlayerRaravedu.h"
 #include "match/Raravedu.h"
@@ -124,6 +125,7 @@ void Cameras(Scene& scene, const MapDefinition& map, GameObject* player) {
 }  // namespace
 
 void BuildMapScene(Scene& scene, const MapDefinition& map) {
+    BuildServiceObjects(scene, false);
     Sky(scene, map.look);
     for (const MapBox& b : map.boxes) {
         Box(scene, b);

@@ -23,10 +23,12 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "presentation/PoolingCentral.h"
+#include "presentation/TextManager.h"
 #include "progress/Balls.h"
 #include "progress/GameManager.h"
 #include "progress/Maps.h"
 #include "progress/SavedProgress.h"
+#include "services/AnalyticsCentral.h"
 
 #include <cmath>
 #include <cstdio>
@@ -73,6 +75,7 @@ void Raravedu::Awake() {
     joystick = scene->FindObjectOfType<Joystick>();
     cameraBullet = scene->FindObjectOfType<CameraBullet>();
     effects = scene->FindObjectOfType<PoolingCentral>();
+    analyticsCentral = scene->FindObjectOfType<AnalyticsCentral>();
     introCam = scene->FindWithTag(tags::kIntroCam);
     sound = GetComponent<AudioSource>();
     ballsInfo = &Balls::Shared();
@@ -143,7 +146,9 @@ void Raravedu::StartGame() {
         playerScript->StartHands();
     }
     UpdateUI();
-    // The level-start report goes to analytics once that reporter exists.
+    if (analyticsCentral && menu) {
+        analyticsCentral->EventStartMap(menu->mapIndex);
+    }
 }
 
 // ---- the frame tick ----------------------------------------------------------------
@@ -660,15 +665,12 @@ Sequence Raravedu::TutorialControl() {
 }
 
 void Raravedu::TutorialNextStep() {
-    static const char* const kSteps[] = {
-        "WALK NEAR THE BALL TO PICK IT UP", "HOLDING A BALL TAP THE SCREEN TO THROW IT",
-        "TRY TO KNOCK OUT ALL DUMMIES", "VERY GOOD! ", "You ARE READY TO PLAY! "};
     const int s = tutorStep++;
     if (s >= 5 || !menu) {
         return;
     }
     if (menu->textTutorial) {
-        menu->textTutorial->text = kSteps[s];
+        menu->textTutorial->text = TextManager::GetText(kTutorialTexts[static_cast<size_t>(s)]);
         // The text grows back into view by its own scale animation.
         menu->textTutorial->transform()->SetLocalScale(Vec3(0));
     }

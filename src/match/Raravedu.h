@@ -17,11 +17,14 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Template.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rv {
 
+class AnalyticsCentral;
 class AudioSource;
 class Balls;
 class CameraBullet;
@@ -41,6 +44,10 @@ public:
 
     // The build index of the tutorial map.
     static constexpr int kTutorialIndex = 1;
+    // The tutorial's instructions by step; each is also its localisation key.
+    static constexpr std::array<std::string_view, 5> kTutorialTexts = {
+        "WALK NEAR THE BALL TO PICK IT UP", "HOLDING A BALL TAP THE SCREEN TO THROW IT",
+        "TRY TO KNOCK OUT ALL DUMMIES", "VERY GOOD! ", "You ARE READY TO PLAY! "};
 
     Mode mode = Mode::play;
     float playerEnergy = 3;
@@ -56,7 +63,8 @@ public:
     Ref<CameraBullet> cameraBullet;
     Ref<PoolingCentral> effects;
     Ref<AudioSource> sound;
-    Template ballPrefab;  // used only with createBall
+    Ref<AnalyticsCentral> analyticsCentral;  // may be absent
+    Template ballPrefab;                     // used only with createBall
     TransformRef ballPoint;
     Ref<GameObject> currentBall;
     Ref<Rigidbody> rbBall;

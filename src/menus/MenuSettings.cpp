@@ -2,8 +2,10 @@
 
 #include "match/Raravedu.h"
 #include "menus/RaraveduMenu.h"
+#include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
+#include "presentation/TextManager.h"
 #include "progress/UserSettings.h"
 
 #include <cmath>
@@ -20,7 +22,7 @@ std::string MenuSettings::VolumeText(float volume) {
 }
 
 std::string MenuSettings::LanguageText(const std::string& language) {
-    return language.empty() ? "AUTO" : language;
+    return language.empty() ? TextManager::GetText("AUTO") : language;
 }
 
 void MenuSettings::Refresh() {
@@ -34,7 +36,7 @@ void MenuSettings::Refresh() {
         textLanguage->text = LanguageText(UserSettings::language);
     }
     if (textMarker) {
-        textMarker->text = UserSettings::enemyMarker ? "ON" : "OFF";
+        textMarker->text = TextManager::GetText(UserSettings::enemyMarker ? "ON" : "OFF");
     }
 }
 
@@ -70,6 +72,18 @@ void MenuSettings::ButtonEffectsUp() {
 void MenuSettings::ButtonLanguage() {
     UserSettings::language = UserSettings::NextLanguage(UserSettings::language);
     Changed();
+    // The texts follow at once: automatic takes the device's language again.
+    std::string code = UserSettings::language;
+    if (code.empty()) {
+        const Application* app = Application::Current();
+        code = TextManager::CodeForLanguageName(app ? app->LanguageName() : "");
+    }
+    TextManager::SetarIdioma(code);
+    // Shown texts take the new language when enabled again: this panel now.
+    if (menu && menu->menuSettings) {
+        menu->menuSettings->SetActive(false);
+        menu->menuSettings->SetActive(true);
+    }
 }
 
 void MenuSettings::ButtonMarker() {

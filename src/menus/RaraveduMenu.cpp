@@ -20,6 +20,7 @@
 #include "progress/Maps.h"
 #include "progress/PrefKeys.h"
 #include "progress/SavedProgress.h"
+#include "services/AnalyticsCentral.h"
 
 #include <cstdio>
 
@@ -70,6 +71,7 @@ void ShowBallIcon(Image* target, const Balls* balls, int option, bool drawn = tr
 
 void RaraveduMenu::Awake() {
     control = gameObject()->scene()->FindObjectOfType<Raravedu>();
+    analyticsCentral = gameObject()->scene()->FindObjectOfType<AnalyticsCentral>();
     if (textEnemies) {
         textEnemiesAnimator = textEnemies->gameObject()->GetComponent<Animator>();
     }
@@ -367,6 +369,9 @@ Sequence RaraveduMenu::MenuFinishedTime() {
     Show(menubonus, true);
     Show(buttonClainBonus, true);
     PlaySound(soundEndFinished);
+    if (analyticsCentral) {
+        analyticsCentral->EventCompleteMap(mapIndex, score_, control ? control->secondsUsed : 0);
+    }
     const int code = StarCode(score_);
     CompletedMap(mapIndex, code);
     DrawImage(endStarsBack.Get(), true);
@@ -386,6 +391,10 @@ Sequence RaraveduMenu::MenuFinishedTime() {
 
 void RaraveduMenu::CompletedMap(int numero, int estrelas) {
     if (SavedProgress::CompletedMap(Maps::Shared(), numero, estrelas)) {
+        if (analyticsCentral) {
+            analyticsCentral->EventGameEnd(numero);
+        }
+        FadeOut();
         Show(menuLastMap, true);
     }
 }
@@ -409,6 +418,9 @@ void RaraveduMenu::MenuLose(int type) {
 
 Sequence RaraveduMenu::MenuLoseTime(int type) {
     Show(menuAdsCount, false);
+    if (analyticsCentral) {
+        analyticsCentral->EventFailedMap(mapIndex, type, control ? control->secondsUsed : 0);
+    }
     Show(menuTutorial, false);
     if (textLoseTitle) {
         textLoseTitle->text = LoseTitle(type);
@@ -452,6 +464,9 @@ void RaraveduMenu::ButtonSkipLevel() {
 
 void RaraveduMenu::RewardSkipLevel() {
     Log("<MENU> RewardSkipLevel ");
+    if (analyticsCentral) {
+        analyticsCentral->EventCompleteMap(mapIndex, 1000, control ? control->secondsUsed : 0);
+    }
     FadeOut();
     ButtonNextMap();
 }

@@ -20,6 +20,7 @@
 
 namespace rv {
 
+class AnalyticsCentral;
 class Animator;
 class AudioSource;
 class Button;
@@ -32,6 +33,7 @@ public:
     std::string version = "v 1.2.";
     Ref<Raravedu> control;
     Ref<AudioSource> sound;
+    Ref<AnalyticsCentral> analyticsCentral;  // may be absent
     int mapIndex = 0;
     Ref<GameObject> menuGame;
     Ref<GameObject> menuPause;

@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "presentation/TextManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -270,7 +271,7 @@ protected:
 
         menu->DisableMenus();
         menu->MenuTutorial();
-        menu->textTutorial->text = "HOLDING A BALL TAP THE SCREEN TO THROW IT";
+        menu->textTutorial->text = TextManager::GetText(Raravedu::kTutorialTexts[1]);
         Activate(menu->textTutorialDummies->gameObject());
         menu->textTutorialDummies->text = "Knocked out 0 of 3";
         CheckScreen("tutorial");
@@ -287,6 +288,16 @@ TEST_F(HudLayoutTest, EveryScreenFitsSidewaysPhones) {
     for (const Phone& phone : kLandscape) {
         CheckEveryScreen(phone);
     }
+}
+
+TEST_F(HudLayoutTest, EveryScreenFitsInEachLanguage) {
+    for (const char* code : {"US", "BR", "ES"}) {
+        SCOPED_TRACE(code);
+        TextManager::SetarIdioma(code);
+        CheckEveryScreen(kPortrait[0]);
+        CheckEveryScreen(kLandscape[2]);
+    }
+    TextManager::ResetForTests();
 }
 
 TEST_F(HudLayoutTest, LandscapeMovesPanelsIntoColumns) {

@@ -310,7 +310,7 @@ TEST_F(RaraveduMenuTest, SettingsChangeAtOnceAreSavedAndGoBackWhereTheyCameFrom)
     TapNamed(world, "buttonMarker");
     EXPECT_EQ(settings->textMusic->text, "80%");
     EXPECT_EQ(settings->textLanguage->text, "BR");
-    EXPECT_EQ(settings->textMarker->text, "OFF");
+    EXPECT_EQ(settings->textMarker->text, "NÃO");  // the texts follow the language at once
     EXPECT_FLOAT_EQ(store.GetFloat(keys::kSettingsMusic, 1), 0.8f);
     EXPECT_EQ(store.GetString(keys::kSettingsLanguage, ""), "BR");
     EXPECT_EQ(store.GetInt(keys::kSettingsMarker, 1), 0);

@@ -1,12 +1,16 @@
 #include "platform/app/Engine.h"
 
+#include "platform/analytics/AnalyticsService.h"
 #include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/navigation/ColliderGeometry.h"
 #include "platform/navigation/NavMeshService.h"
+#include "platform/notifications/DesktopNotifier.h"
+#include "platform/notifications/LocalNotifications.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/publisher/PublisherSdk.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/storage/SqlitePreferenceStore.h"
 #include "platform/ui/UiSprites.h"
 #include "platform/ui/UiSystem.h"
 
@@ -30,6 +34,8 @@ EngineDef EngineDef::Bare() {
     def.physics = false;
     def.render = false;
     def.audio = false;
+    def.analytics = false;
+    def.notifications = false;
     return def;
 }
 
@@ -73,6 +79,18 @@ bool Engine::Open(std::string& error) {
     if (!def_.publisherSettings.empty()) {
         publisher_ = std::make_unique<PublisherSdk>(def_.publisherSettings);
         Register(publisher_.get());
+    }
+    sqlite3* database = def_.store ? def_.store->Connection() : nullptr;
+    if (def_.analytics) {
+        analytics_ = std::make_unique<AnalyticsService>(database);
+    }
+    if (def_.notifications) {
+        std::unique_ptr<NotificationPresenter> presenter;
+        if (def_.desktopNotifications) {
+            presenter = std::make_unique<DesktopNotifier>();
+        }
+        notifications_ = std::make_unique<LocalNotifications>(database, std::move(presenter));
+        Register(notifications_.get());
     }
     if (def_.render) {
         render_ = std::make_unique<RenderSystem>(window_.get());
@@ -130,6 +148,8 @@ void Engine::Close() {
     }
     Drop(loop_, audio_);
     Drop(loop_, render_);
+    Drop(loop_, notifications_);
+    analytics_.reset();
     Drop(loop_, publisher_);
     Drop(loop_, physics_);
     Drop(loop_, nav_);

@@ -2,8 +2,8 @@
 // made from an EngineDef of defaults. Services are created and registered
 // once, in frame-phase order:
 //   window (events) -> interface (touches on panels) -> navigation (agents
-//   move before the step) -> physics -> publisher -> rendering (after every
-//   tick's poses are final) -> audio
+//   move before the step) -> physics -> publisher -> analytics ->
+//   notifications -> rendering (after every tick's poses are final) -> audio
 // and torn down in reverse, after the scene's objects are gone. A service
 // that is switched off in the def is simply absent; the others keep their
 // order. Services adopted later run after these and go first.
@@ -23,11 +23,14 @@
 
 namespace rv {
 
+class AnalyticsService;
 class AudioService;
+class LocalNotifications;
 class NavMeshService;
 class PhysicsWorld;
 class PublisherSdk;
 class RenderSystem;
+class SqlitePreferenceStore;
 class UiSystem;
 
 struct EngineDef {
@@ -45,6 +48,13 @@ struct EngineDef {
     AudioBackend audioBackend = AudioBackend::Null;
     // The publisher's settings file; empty for no publisher.
     std::filesystem::path publisherSettings;
+    // Analytics and local notifications keep their tables in this store's
+    // database; without one analytics only logs and nothing is scheduled.
+    bool analytics = true;
+    bool notifications = true;
+    const SqlitePreferenceStore* store = nullptr;
+    // Due notifications go to the desktop's notification service (else the log).
+    bool desktopNotifications = false;
 
     // Only the scene and its frame loop: for tests of single services.
     [[nodiscard]] static EngineDef Bare();
@@ -71,6 +81,8 @@ public:
     [[nodiscard]] NavMeshService* navigation() { return nav_.get(); }
     [[nodiscard]] PhysicsWorld* physics() { return physics_.get(); }
     [[nodiscard]] PublisherSdk* publisher() { return publisher_.get(); }
+    [[nodiscard]] AnalyticsService* analytics() { return analytics_.get(); }
+    [[nodiscard]] LocalNotifications* notifications() { return notifications_.get(); }
     [[nodiscard]] RenderSystem* render() { return render_.get(); }
     [[nodiscard]] AudioService* audio() { return audio_.get(); }
 
@@ -94,6 +106,8 @@ private:
     std::unique_ptr<NavMeshService> nav_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<PublisherSdk> publisher_;
+    std::unique_ptr<AnalyticsService> analytics_;
+    std::unique_ptr<LocalNotifications> notifications_;
     std::unique_ptr<RenderSystem> render_;
     std::unique_ptr<AudioService> audio_;
     std::vector<std::unique_ptr<EngineService>> adopted_;

@@ -472,4 +472,8 @@ void SqlitePreferenceStore::DeleteAll() {
     Done(db_->clear);
 }
 
+sqlite3* SqlitePreferenceStore::Connection() const {
+    return db_->db;
+}
+
 }  // namespace rv

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <memory>
 
+struct sqlite3;
+
 namespace rv {
 
 class SqlitePreferenceStore final : public PreferenceStore {
@@ -44,6 +46,9 @@ public:
     [[nodiscard]] const std::filesystem::path& File() const { return file_; }
     // Where the damaged file found by Open was moved; empty when none was.
     [[nodiscard]] const std::filesystem::path& MovedAside() const { return movedAside_; }
+    // The open database, for the tables other platform services keep in the
+    // same file (see SqliteTable.h); never for game code.
+    [[nodiscard]] sqlite3* Connection() const;
 
     struct Db;  // the connection and its prepared statements
 

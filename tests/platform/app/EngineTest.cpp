@@ -1,7 +1,9 @@
 #include "platform/app/Engine.h"
 
+#include "platform/analytics/AnalyticsService.h"
 #include "platform/audio/AudioService.h"
 #include "platform/navigation/NavMeshService.h"
+#include "platform/notifications/LocalNotifications.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/publisher/PublisherSdk.h"
 #include "platform/render/RenderSystem.h"
@@ -26,6 +28,8 @@ std::string KindOf(EngineService* s) {
         return "physics";
     if (dynamic_cast<PublisherSdk*>(s))
         return "publisher";
+    if (dynamic_cast<LocalNotifications*>(s))
+        return "notifications";
     if (dynamic_cast<RenderSystem*>(s))
         return "render";
     if (dynamic_cast<AudioService*>(s))
@@ -75,11 +79,15 @@ TEST(Engine, AssemblesTheServicesInFramePhaseOrder) {
     Engine engine(def);
     std::string error;
     ASSERT_TRUE(engine.Open(error)) << error;
-    const std::vector<std::string> expected = {"interface", "navigation", "physics",
-                                               "publisher", "render",     "audio"};
+    const std::vector<std::string> expected = {
+        "interface", "navigation", "physics", "publisher", "notifications", "render", "audio"};
     EXPECT_EQ(Kinds(engine.services()), expected);
     EXPECT_EQ(Kinds(engine.loop().services()), expected);
     EXPECT_EQ(PhysicsWorld::Current(), engine.physics());
+    // Analytics has no frame work: there, but not in the loop.
+    EXPECT_EQ(AnalyticsService::Current(), engine.analytics());
+    EXPECT_NE(engine.analytics(), nullptr);
+    EXPECT_EQ(LocalNotifications::Current(), engine.notifications());
 }
 
 TEST(Engine, ServicesLeftOutKeepTheOthersInOrder) {
@@ -97,7 +105,7 @@ TEST(Engine, ServicesLeftOutKeepTheOthersInOrder) {
 TEST(Engine, TearsDownTheSceneFirstThenTheServicesInReverse) {
     Teardown log;
     {
-        Engine engine;  // interface, navigation, physics, render, audio
+        Engine engine;  // interface, navigation, physics, notifications, render, audio
         log.loop = &engine.loop();
         std::string error;
         ASSERT_TRUE(engine.Open(error)) << error;
@@ -108,9 +116,9 @@ TEST(Engine, TearsDownTheSceneFirstThenTheServicesInReverse) {
     }
     const std::vector<std::string> expected = {
         "frame:first",      "frame:second",
-        "object:7+physics",  // every service still runs while the scene goes
-        "second:6+physics",  // the last adopted goes first...
-        "first:5+physics",   // ...and the engine's own outlive them
+        "object:8+physics",  // every service still runs while the scene goes
+        "second:7+physics",  // the last adopted goes first...
+        "first:6+physics",   // ...and the engine's own outlive them
     };
     EXPECT_EQ(log.order, expected);
     EXPECT_EQ(PhysicsWorld::Current(), nullptr);

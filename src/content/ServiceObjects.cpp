@@ -1,0 +1,22 @@
+#include "content/ServiceObjects.h"
+
+#include "platform/scene/Scene.h"
+#include "presentation/TextManager.h"
+#include "services/AnalyticsCentral.h"
+#include "services/NotificationsCentral.h"
+#include "services/SocialCentral.h"
+
+namespace rv {
+
+void BuildServiceObjects(Scene& scene, bool withSocial) {
+    scene.CreateObject("TextManager")->AddComponent<TextManager>();
+    if (!scene.FindObjectOfType<AnalyticsCentral>()) {
+        scene.CreateObject("Analytics")->AddComponent<AnalyticsCentral>();
+    }
+    scene.CreateObject("Notifications")->AddComponent<NotificationsCentral>();
+    if (withSocial) {
+        scene.CreateObject("Social")->AddComponent<SocialCentral>();
+    }
+}
+
+}  // namespace rv
