@@ -79,7 +79,6 @@ private:
     std::unique_ptr<PublisherSdk> publisher_;
     std::vector<EngineService*> services_;
     std::unique_ptr<AutoPlayer> bot_;
-    float volumeBeforePause_ = 1;
 };
 
 }  // namespace rv
