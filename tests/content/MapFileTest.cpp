@@ -6,7 +6,6 @@
 #include "match/Raravedu.h"
 #include "match/RaraveduBall.h"
 #include "menus/RaraveduMenu.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/storage/MemoryPreferenceStore.h"
 #include "platform/storage/PreferenceStore.h"
@@ -132,14 +131,18 @@ TEST_F(MapFileTest, RampsCountAsFloorWhereTheirTopIs) {
 // The shipped build list and maps: they load, and the arena is a real level.
 class ShippedMapsTest : public ::testing::Test {
 protected:
-    ShippedMapsTest() : world(1, 1.0f / 64.0f) {
+    ShippedMapsTest() : world(1, 1.0f / 64.0f, PhysicsOnly()) {
         SetPrefs(&store);
         GameManager::ResetForTests();
         std::string error;
         Balls shipped;
         EXPECT_TRUE(Balls::LoadAsset(Balls::kAssetPath, shipped, error)) << error;
         Balls::SetShared(shipped);
-        physics.Install(world.loop());
+    }
+    static EngineDef PhysicsOnly() {
+        EngineDef def = EngineDef::Bare();
+        def.physics = true;
+        return def;
     }
     ~ShippedMapsTest() override {
         world.scene().Clear();
@@ -147,7 +150,6 @@ protected:
     }
     MemoryPreferenceStore store;
     TestWorld world;
-    PhysicsWorld physics;
 };
 
 TEST_F(ShippedMapsTest, TheBuildListIsLoaderTutorialThenTheFirstArena) {

@@ -30,6 +30,10 @@ void FrameLoop::AddService(EngineService* service) {
     services_.push_back(service);
 }
 
+void FrameLoop::InsertService(EngineService* service, EngineService* before) {
+    services_.insert(std::find(services_.begin(), services_.end(), before), service);
+}
+
 void FrameLoop::RemoveService(EngineService* service) {
     std::erase(services_, service);
 }
