@@ -146,7 +146,7 @@ void BuildMapScene(Scene& scene, const MapDefinition& map) {
         map.wall ? BuildTutorWall(scene, map.wall->center, map.wall->size, map.wall->surface)
                  : nullptr;
     BuildPools(scene);
-    BuildHud(scene);
+    BuildMusic(scene, *BuildHud(scene), scene.ActiveBuildIndex());
     GameObject* player = BuildPlayer(scene, PlayerDef{}, map.playerPosition, map.playerYaw);
     if (auto* cam = player->GetComponentInChildren<Camera>()) {
         cam->backgroundColor = map.look.sky;

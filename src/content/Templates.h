@@ -67,6 +67,11 @@ GameObject* BuildBall(Scene& scene, const Vec3& position, int specialBall, const
 PoolingCentral* BuildPools(Scene& scene);
 // The canvas, the heads-up display and the panels, with the screen controller.
 RaraveduMenu* BuildHud(Scene& scene);
+// The scene's music and where the screens call it: the menu mix on the intro,
+// finished and lose panels, the play mix and the next track when play
+// starts, the victory song on the last map's panel. `mapIndex` picks which
+// play track the map starts with, so neighbouring maps differ.
+void BuildMusic(Scene& scene, RaraveduMenu& menu, int mapIndex);
 
 enum class ZoneKind { Out, Water };
 GameObject* BuildZone(Scene& scene, ZoneKind kind, const Vec3& centre, const Vec3& size);
