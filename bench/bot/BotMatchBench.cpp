@@ -29,7 +29,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/storage/MemoryPreferenceStore.h"
 #include "platform/storage/PreferenceStore.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 #include "progress/Balls.h"
 #include "progress/GameManager.h"
 #include "progress/Maps.h"

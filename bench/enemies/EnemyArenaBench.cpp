@@ -27,7 +27,7 @@
 #include "platform/input/Screen.h"
 #include "platform/navigation/NavMeshService.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 #include "platform/time/Time.h"
 
 #include <benchmark/benchmark.h>

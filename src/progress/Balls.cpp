@@ -4,25 +4,24 @@
 #include "platform/resources/Assets.h"
 #include "platform/resources/JsonFile.h"
 #include "platform/resources/JsonReader.h"
+#include "progress/SharedList.h"
 
 #include <limits>
 
 namespace rv {
 namespace {
 
-struct SharedBalls {
+Balls Fallback() {
     Balls list;
-    bool loaded = false;
-};
+    BallInfo owned;
+    owned.available = true;
+    list.balls.push_back(owned);
+    return list;
+}
 
-SharedBalls& Instance() {
-    static SharedBalls shared = [] {
-        SharedBalls s;
-        BallInfo owned;
-        owned.available = true;
-        s.list.balls.push_back(owned);
-        return s;
-    }();
+SharedList<Balls>& Instance() {
+    static SharedList<Balls> shared(
+        Fallback(), "<BALLS> Ball list used before it was loaded; using one default kind");
     return shared;
 }
 
@@ -94,31 +93,15 @@ bool Balls::LoadAsset(std::string_view relative, Balls& out, std::string& error)
 }
 
 bool Balls::LoadShared(std::string& error) {
-    SharedBalls& shared = Instance();
-    if (shared.loaded) {
-        return true;
-    }
-    if (!LoadAsset(kAssetPath, shared.list, error)) {
-        return false;
-    }
-    shared.loaded = true;
-    return true;
+    return Instance().Load(error);
 }
 
 Balls& Balls::Shared() {
-    SharedBalls& shared = Instance();
-    static bool warned = false;
-    if (!shared.loaded && !warned) {
-        warned = true;
-        LogError("<BALLS> Ball list used before it was loaded; using one default kind");
-    }
-    return shared.list;
+    return Instance().Get();
 }
 
 void Balls::SetShared(Balls list) {
-    SharedBalls& shared = Instance();
-    shared.list = std::move(list);
-    shared.loaded = true;
+    Instance().Set(std::move(list));
 }
 
 }  // namespace rv

@@ -13,7 +13,7 @@
 #include "platform/navigation/NavMeshSettings.h"
 #include "platform/render/Window.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 
 #include <filesystem>
 #include <memory>

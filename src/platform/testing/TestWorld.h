@@ -16,7 +16,7 @@
 #include "platform/core/Math.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 
 #include "platform/input/Input.h"
 #include "platform/time/Time.h"
