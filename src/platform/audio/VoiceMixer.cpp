@@ -63,14 +63,46 @@ void VoiceMixer::Render(float* out, int frames) {
     for (Playing& voice : playing_) {
         RenderVoice(voice, out, frames);
     }
-    for (int i = 0; i < frames * kChannels; ++i) {
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
-    }
+    Limit(out, frames);
     // Faded-out voices are dropped. A voice that ran out stays known (and
     // silent) while the main thread still lists it, so that it is not
     // started again from the main thread's slightly later idea of its time.
     std::erase_if(playing_,
                   [](const Playing& p) { return !p.wanted && (p.finished || p.gain <= 0.0f); });
+}
+
+void VoiceMixer::Limit(float* out, int frames) {
+    constexpr float kFullScale = 0.999f;
+    float peak = 0.0f;
+    for (int i = 0; i < frames * kChannels; ++i) {
+        peak = std::max(peak, std::fabs(out[i]));
+    }
+    const float needed = peak > kCeiling ? kCeiling / peak : 1.0f;
+    const float from = limiterGain_;
+    int rampFrames = frames;
+    float to = needed;
+    if (needed < from) {
+        rampFrames = std::min(frames, kAttackFrames);
+    } else {
+        const float rise = static_cast<float>(frames) / (kReleaseSeconds * kAudioSampleRate);
+        to = std::min(needed, from + rise);
+    }
+    for (int f = 0; f < frames; ++f) {
+        const float t =
+            f < rampFrames ? static_cast<float>(f + 1) / static_cast<float>(rampFrames) : 1.0f;
+        float gain = from + (to - from) * t;
+        // While the gain is still on its way down, no frame may reach full scale.
+        const float framePeak =
+            std::max(std::fabs(out[f * kChannels]), std::fabs(out[f * kChannels + 1]));
+        if (framePeak * gain > kFullScale) {
+            gain = kFullScale / framePeak;
+        }
+        for (int c = 0; c < kChannels; ++c) {
+            float& s = out[f * kChannels + c];
+            s = std::clamp(s * gain, -kFullScale, kFullScale);
+        }
+    }
+    limiterGain_ = to;
 }
 
 void VoiceMixer::RenderVoice(Playing& voice, float* out, int frames) const {
