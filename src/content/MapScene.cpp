@@ -19,6 +19,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/Scene.h"
+#include "presentation/SuperShot.h"
 
 #include <algorithm>
 #include <string>
@@ -152,6 +153,7 @@ void BuildMapScene(Scene& scene, const MapDefinition& map) {
                  : nullptr;
     BuildPools(scene);
     BuildMusic(scene, *BuildHud(scene), scene.ActiveBuildIndex());
+    scene.CreateObject("SuperShot")->AddComponent<SuperShot>();
     GameObject* player = BuildPlayer(scene, PlayerDef{}, map.playerPosition, map.playerYaw);
     auto* cam = player->GetComponentInChildren<Camera>();
     if (Ensure(cam != nullptr, "the player template has no camera")) {

@@ -21,7 +21,7 @@ fi
 # allocations in modules they unload at exit, which LeakSanitizer cannot
 # attribute or suppress; address and undefined-behaviour checks stay on.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-out=$("${run[@]}" "$tests" --gtest_filter='Screenshot.*' 2>&1) || {
+out=$("${run[@]}" "$tests" --gtest_filter='Screenshot.*:SuperShotTest.OnScreen*' 2>&1) || {
   echo "$out"
   echo "screenshot: the checks failed"
   exit 1
