@@ -1,6 +1,7 @@
 #include "content/LoaderScene.h"
 
 #include "platform/app/Application.h"
+#include "platform/audio/AudioService.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -41,6 +42,11 @@ void Title(Scene& scene) {
 }  // namespace
 
 void BuildLoaderScene(Scene& scene) {
+    // The songs take a few hundred milliseconds each to make: start them now,
+    // off the main thread, so the first map finds them ready.
+    if (AudioService* audio = AudioService::Current()) {
+        audio->system().Library().Prepare(audio->system().Library().MusicNames());
+    }
     // What the start-up screen shows while the publisher SDK comes up.
     scene.CreateObject("Loader")->AddComponent<LoadStart>();
     GameObject* camera = scene.CreateObject("Main Camera");

@@ -138,6 +138,20 @@ TEST(AudioLibrary, MakesClipsOnFirstUseAndKeepsThem) {
     EXPECT_EQ(library.SynthesisedCount(), 1u);
 }
 
+TEST(AudioLibrary, PreparedClipsAreMadeOffThreadAndMatchTheDirectOnes) {
+    AudioLibrary direct;
+    AudioLibrary prepared;
+    prepared.Prepare({"music_victory", "ui_click", "kazoo"});
+    prepared.Prepare({"music_victory"});  // already on its way: not started twice
+    EXPECT_EQ(prepared.SynthesisedCount(), 0u);
+    EXPECT_EQ(prepared.Get("music_victory")->Samples(), direct.Get("music_victory")->Samples());
+    EXPECT_EQ(prepared.Get("ui_click")->Samples(), direct.Get("ui_click")->Samples());
+    EXPECT_EQ(prepared.SynthesisedCount(), 2u);
+    // One left running when the library goes is waited for, not cut off.
+    AudioLibrary leaving;
+    leaving.Prepare({"music_menu"});
+}
+
 TEST(AudioLibrary, UnknownNameGivesNothingAndWarnsOnce) {
     AudioLibrary library;
     int warnings = 0;
