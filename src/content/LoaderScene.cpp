@@ -1,5 +1,9 @@
 #include "content/LoaderScene.h"
 
+#include "content/LogoFrames.h"
+#include "platform/ui/Image.h"
+#include "presentation/AnimaLoad.h"
+
 #include "platform/app/Application.h"
 #include "platform/audio/AudioService.h"
 #include "platform/render/Camera.h"
@@ -25,9 +29,36 @@ GameObject* Prop(Scene& scene, const char* name, MeshPtr mesh, Color color, cons
     return o;
 }
 
+// Starts the studio mark with the scene.
+class MarcaStart : public Component {
+public:
+    Ref<AnimaLoad> anima;
+    void Start() override {
+        if (anima) {
+            anima->AnimaMarca();
+        }
+    }
+};
+
+void Marca(Scene& scene, Transform* canvas) {
+    RegisterLogoFrames();
+    GameObject* mark = scene.CreateObject("Marca", canvas);
+    auto* rect = mark->AddComponent<RectTransform>();
+    rect->SetAnchors({0.5f, 0.35f}, {0.5f, 0.35f});
+    rect->sizeDelta = {360, 360};
+    auto* image = mark->AddComponent<Image>();
+    image->raycastTarget = false;
+    auto* anima = mark->AddComponent<AnimaLoad>();
+    anima->useQuad3D = false;
+    anima->useSprite = false;
+    anima->targetImageMarca = image;
+    mark->AddComponent<MarcaStart>()->anima = anima;
+}
+
 void Title(Scene& scene) {
     GameObject* canvasObject = scene.CreateObject("Canvas");
     canvasObject->AddComponent<Canvas>();
+    Marca(scene, canvasObject->transform());
     GameObject* title = scene.CreateObject("Title", canvasObject->transform());
     auto* rect = title->AddComponent<RectTransform>();
     rect->SetAnchors({0, 0.7f}, {1, 0.9f});
