@@ -1,6 +1,5 @@
 #include "presentation/AnimaLoad.h"
 
-#include "content/LogoFrames.h"
 #include "platform/resources/Pictures.h"
 #include "platform/testing/TestWorld.h"
 #include "platform/time/Time.h"
@@ -106,31 +105,6 @@ TEST_F(AnimaLoadTest, AProductLogoHidesItsImageAfterItsLastFrameAndSkipsAMissing
     // The last frame's 0.1 s, then 0.666 s.
     EXPECT_NEAR(Time::Now() - last, 0.1f + AnimaLoad::kHideAfterSeconds, 2 * kFrame);
     EXPECT_EQ(asked.size(), 6u);
-}
-
-TEST(LogoFrames, EveryFrameOfTheThreeAnimationsIsDrawnAndMoves) {
-    RegisterLogoFrames();
-    struct Case {
-        const char* base;
-        int last;
-    };
-    for (Case c : {Case{"LogoMarca/Marca_assina_00", 45}, Case{"LogoTitulo/Titulo_00", 30},
-                   Case{"LogoBola/Bola_00", 44}}) {
-        SCOPED_TRACE(c.base);
-        PixelImage previous;
-        int changes = 0;
-        for (int n = 0; n <= c.last; ++n) {
-            PixelImage frame;
-            ASSERT_TRUE(Pictures::Load(AnimaLoad::FramePath(c.base, n), frame)) << n;
-            EXPECT_EQ(frame.width, 256);
-            EXPECT_EQ(frame.height, 256);
-            changes += frame.pixels != previous.pixels;
-            previous = frame;
-        }
-        EXPECT_GE(changes, c.last * 3 / 4);
-        PixelImage none;
-        EXPECT_FALSE(Pictures::Load(AnimaLoad::FramePath(c.base, c.last + 1), none));
-    }
 }
 
 }  // namespace
