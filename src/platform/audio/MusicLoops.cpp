@@ -208,8 +208,8 @@ Motif MakeMotif(std::string_view rhythm, std::uint32_t seed) {
             continue;
         }
         int length = 1;
-        while (i + length < static_cast<int>(rhythm.size()) &&
-               rhythm[static_cast<size_t>(i + length)] == '-') {
+        for (size_t at = static_cast<size_t>(i) + 1; at < rhythm.size() && rhythm[at] == '-';
+             ++at) {
             ++length;
         }
         m.notes.emplace_back(i, length);

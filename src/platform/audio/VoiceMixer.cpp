@@ -92,13 +92,13 @@ void VoiceMixer::Limit(float* out, int frames) {
             f < rampFrames ? static_cast<float>(f + 1) / static_cast<float>(rampFrames) : 1.0f;
         float gain = from + (to - from) * t;
         // While the gain is still on its way down, no frame may reach full scale.
-        const float framePeak =
-            std::max(std::fabs(out[f * kChannels]), std::fabs(out[f * kChannels + 1]));
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(f) * kChannels;
+        const float framePeak = std::max(std::fabs(out[at]), std::fabs(out[at + 1]));
         if (framePeak * gain > kFullScale) {
             gain = kFullScale / framePeak;
         }
         for (int c = 0; c < kChannels; ++c) {
-            float& s = out[f * kChannels + c];
+            float& s = out[at + c];
             s = std::clamp(s * gain, -kFullScale, kFullScale);
         }
     }
@@ -135,15 +135,16 @@ void VoiceMixer::RenderVoice(Playing& voice, float* out, int frames) const {
         }
         const float nextWeight = (hasNext || voice.loop) ? frac : 0.0f;
         gain += gainStep;
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(f) * 2;
         if (channels == 1) {
             float s = samples[i0] * (1.0f - frac) + samples[i1] * nextWeight;
-            out[2 * f] += s * gain;
-            out[2 * f + 1] += s * gain;
+            out[at] += s * gain;
+            out[at + 1] += s * gain;
         } else {
             float l = samples[2 * i0] * (1.0f - frac) + samples[2 * i1] * nextWeight;
             float r = samples[2 * i0 + 1] * (1.0f - frac) + samples[2 * i1 + 1] * nextWeight;
-            out[2 * f] += l * gain;
-            out[2 * f + 1] += r * gain;
+            out[at] += l * gain;
+            out[at + 1] += r * gain;
         }
         cursor += step;
     }
