@@ -1,9 +1,7 @@
 #include "content/LoaderScene.h"
 
 #include "content/LogoFrames.h"
-#include "platform/ui/Image.h"
-#include "presentation/AnimaLoad.h"
-
+#include "match/SceneNames.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioService.h"
 #include "platform/render/Camera.h"
@@ -13,8 +11,10 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "presentation/AnimaLoad.h"
 #include "services/LoadStart.h"
 
 namespace rv {
@@ -81,7 +81,7 @@ void BuildLoaderScene(Scene& scene) {
     // What the start-up screen shows while the publisher SDK comes up.
     scene.CreateObject("Loader")->AddComponent<LoadStart>();
     GameObject* camera = scene.CreateObject("Main Camera");
-    camera->SetTag("MainCamera");
+    camera->SetTag(tags::kMainCamera);
     auto* cam = camera->AddComponent<Camera>();
     cam->backgroundColor = {0.32f, 0.62f, 0.93f, 1};
     camera->transform()->SetPosition({0, 2.2f, -6});
