@@ -1,6 +1,7 @@
 #include "content/LoaderScene.h"
 
 #include "content/LogoFrames.h"
+#include "content/Templates.h"
 #include "match/SceneNames.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioService.h"
@@ -68,6 +69,7 @@ void Title(Scene& scene) {
     text->fontSize = 140;
     text->bold = true;
     text->color = {1, 1, 1, 1};
+    GiveRim(*text);
 }
 
 }  // namespace
