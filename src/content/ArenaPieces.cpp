@@ -11,6 +11,7 @@
 #include "platform/render/MeshGenerators.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
+#include "presentation/RotarSimples.h"
 
 #include <array>
 
@@ -235,10 +236,13 @@ GameObject* BuildHeart(Scene& scene, const Vec3& position) {
     trigger->SetRadius(0.6f);
     GameObject* look = scene.CreateObject("HeartLook", o->transform());
     look->transform()->SetLocalPosition({0, 0.7f, 0});
-    auto* spin = look->AddComponent<Spinner>();
-    spin->degreesPerSecond = 120;
-    spin->bobHeight = 0.12f;
-    spin->bobSpeed = 0.8f;
+    auto* spin = look->AddComponent<RotarSimples>();
+    spin->velocidade = 120;
+    spin->axisY = true;
+    auto* bob = look->AddComponent<Spinner>();
+    bob->degreesPerSecond = 0;
+    bob->bobHeight = 0.12f;
+    bob->bobSpeed = 0.8f;
     auto red = palette::Plain({0.95f, 0.12f, 0.2f, 1}, 0.7f)->Clone();
     red->emission = {0.35f, 0.02f, 0.05f, 1};
     Visual(scene, look->transform(), lobe, red, {-0.13f, 0.1f, 0});

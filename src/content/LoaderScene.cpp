@@ -1,9 +1,11 @@
 #include "content/LoaderScene.h"
 
 #include "content/ServiceObjects.h"
+#include "content/LogoFrames.h"
 #include "content/Templates.h"
 #include "match/SceneNames.h"
 #include "platform/app/Application.h"
+#include "platform/audio/AudioService.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -11,8 +13,10 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "presentation/AnimaLoad.h"
 #include "services/LoadStart.h"
 
 namespace rv {
@@ -27,9 +31,36 @@ GameObject* Prop(Scene& scene, const char* name, MeshPtr mesh, Color color, cons
     return o;
 }
 
+// Starts the studio mark with the scene.
+class MarcaStart : public Component {
+public:
+    Ref<AnimaLoad> anima;
+    void Start() override {
+        if (anima) {
+            anima->AnimaMarca();
+        }
+    }
+};
+
+void Marca(Scene& scene, Transform* canvas) {
+    RegisterLogoFrames();
+    GameObject* mark = scene.CreateObject("Marca", canvas);
+    auto* rect = mark->AddComponent<RectTransform>();
+    rect->SetAnchors({0.5f, 0.35f}, {0.5f, 0.35f});
+    rect->sizeDelta = {360, 360};
+    auto* image = mark->AddComponent<Image>();
+    image->raycastTarget = false;
+    auto* anima = mark->AddComponent<AnimaLoad>();
+    anima->useQuad3D = false;
+    anima->useSprite = false;
+    anima->targetImageMarca = image;
+    mark->AddComponent<MarcaStart>()->anima = anima;
+}
+
 void Title(Scene& scene) {
     GameObject* canvasObject = scene.CreateObject("Canvas");
     canvasObject->AddComponent<Canvas>();
+    Marca(scene, canvasObject->transform());
     GameObject* title = scene.CreateObject("Title", canvasObject->transform());
     auto* rect = title->AddComponent<RectTransform>();
     rect->SetAnchors({0, 0.7f}, {1, 0.9f});
@@ -46,6 +77,11 @@ void Title(Scene& scene) {
 
 void BuildLoaderScene(Scene& scene) {
     BuildServiceObjects(scene, true);
+    // The songs take a few hundred milliseconds each to make: start them now,
+    // off the main thread, so the first map finds them ready.
+    if (AudioService* audio = AudioService::Current()) {
+        audio->system().Library().Prepare(audio->system().Library().MusicNames());
+    }
     // What the start-up screen shows while the publisher SDK comes up.
     scene.CreateObject("Loader")->AddComponent<LoadStart>();
     GameObject* camera = scene.CreateObject("Main Camera");

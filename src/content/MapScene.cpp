@@ -21,6 +21,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/Scene.h"
+#include "presentation/SuperShot.h"
 
 #include <algorithm>
 #include <string>
@@ -154,7 +155,8 @@ void BuildMapScene(Scene& scene, const MapDefinition& map) {
         map.wall ? BuildTutorWall(scene, map.wall->center, map.wall->size, map.wall->surface)
                  : nullptr;
     BuildPools(scene);
-    BuildHud(scene);
+    BuildMusic(scene, *BuildHud(scene), scene.ActiveBuildIndex());
+    scene.CreateObject("SuperShot")->AddComponent<SuperShot>();
     GameObject* player = BuildPlayer(scene, PlayerDef{}, map.playerPosition, map.playerYaw);
     auto* cam = player->GetComponentInChildren<Camera>();
     if (Ensure(cam != nullptr, "the player template has no camera")) {

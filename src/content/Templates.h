@@ -62,6 +62,11 @@ GameObject* BuildBallModel(Scene& scene, Transform* parent, int kind, float radi
 PoolingCentral* BuildPools(Scene& scene);
 // The canvas, the heads-up display and the panels, with the screen controller.
 RaraveduMenu* BuildHud(Scene& scene);
+// The scene's music and where the screens call it: the menu mix on the intro,
+// finished and lose panels, the play mix and the next track when play
+// starts, the victory song on the last map's panel. `mapIndex` picks which
+// play track the map starts with, so neighbouring maps differ.
+void BuildMusic(Scene& scene, RaraveduMenu& menu, int mapIndex);
 // The dark rim every interface text gets, so white text reads over bright
 // walls as well as over the sky (canvas units).
 inline const Color kTextRim{0.03f, 0.04f, 0.1f, 0.92f};

@@ -2,6 +2,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/DeviceLanguage.h"
+#include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/storage/PreferenceStore.h"
 #include "progress/Balls.h"
@@ -52,8 +53,11 @@ void UserSettings::Save() {
 
 void UserSettings::Apply(bool keepLanguage) {
     // The volumes are the player's own gain on the music and effects groups,
-    // on top of whatever mix the game is in; the mixer's user gain takes them
-    // (its call goes here once it exists).
+    // on top of whatever mix the game is in; no snapshot changes them.
+    if (AudioService* audio = AudioService::Current()) {
+        audio->system().Mixer().SetUserVolume(AudioGroup::Music, musicVolume);
+        audio->system().Mixer().SetUserVolume(AudioGroup::Effects, effectsVolume);
+    }
     Log("<SETTINGS> music ", musicVolume, ", effects ", effectsVolume, ", language '", language,
         "', enemy marker ", enemyMarker ? "on" : "off");
     if (Application* app = Application::Current(); app && !keepLanguage) {

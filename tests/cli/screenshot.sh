@@ -22,7 +22,7 @@ fi
 # attribute or suppress; address and undefined-behaviour checks stay on.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 export RARAVEDU_BIN="$1"  # the context-loss check runs the game itself
-out=$("${run[@]}" "$tests" --gtest_filter='Screenshot.*:ContextLoss.*:WindowEvents.*' 2>&1) || {
+out=$("${run[@]}" "$tests" --gtest_filter='Screenshot.*:ContextLoss.*:WindowEvents.*:SuperShotTest.OnScreen*' 2>&1) || {
   echo "$out"
   echo "screenshot: the checks failed"
   exit 1

@@ -1,5 +1,7 @@
 #include "progress/UserSettings.h"
 
+#include "platform/audio/AudioService.h"
+
 #include "platform/storage/MemoryPreferenceStore.h"
 #include "progress/Balls.h"
 #include "progress/GameManager.h"
@@ -49,6 +51,18 @@ TEST_F(UserSettingsTest, SavedSettingsComeBackAndDamagedOnesReadAsDefaults) {
     EXPECT_FLOAT_EQ(UserSettings::effectsVolume, 1);
     EXPECT_EQ(UserSettings::language, "");
     EXPECT_TRUE(UserSettings::enemyMarker);
+}
+
+TEST_F(UserSettingsTest, AppliedVolumesAreTheMixersUserGainsAndOutliveASnapshot) {
+    AudioService audio;
+    UserSettings::musicVolume = 0.3f;
+    UserSettings::effectsVolume = 0.8f;
+    UserSettings::Apply(true);
+    AudioMixer& mixer = audio.system().Mixer();
+    mixer.TransitionTo(AudioSystem::kPlaySnapshot, 0);
+    EXPECT_FLOAT_EQ(mixer.UserVolume(AudioGroup::Music), 0.3f);
+    EXPECT_FLOAT_EQ(mixer.UserVolume(AudioGroup::Effects), 0.8f);
+    EXPECT_FLOAT_EQ(mixer.EffectiveVolume(AudioGroup::Music), 0.6f * 0.3f);
 }
 
 TEST_F(UserSettingsTest, VolumesStepInTenthsWithinRangeAndLanguagesCycle) {

@@ -122,16 +122,11 @@ void Engine::OnFocusPause(bool paused) {
     if (!audio_) {
         return;
     }
-    // Like a phone game sent to the background: no frames and no sound.
-    AudioMixer& mixer = audio_->system().Mixer();
-    if (paused) {
-        volumeBeforePause_ = mixer.Volume(AudioGroup::Master);
-        mixer.SetVolume(AudioGroup::Master, 0);
-        Log("<APP> paused");
-    } else {
-        mixer.SetVolume(AudioGroup::Master, volumeBeforePause_);
-        Log("<APP> resumed");
-    }
+    // Like a phone game sent to the background: no frames and no sound. The
+    // focus factor leaves the scenes' mix and the player's volumes alone, so
+    // a snapshot blend running meanwhile cannot bring the sound back.
+    audio_->system().Mixer().SetFocusMuted(paused);
+    Log(paused ? "<APP> paused" : "<APP> resumed");
     audio_->system().Update(0);
 }
 

@@ -112,7 +112,6 @@ private:
     std::unique_ptr<AudioService> audio_;
     std::vector<std::unique_ptr<EngineService>> adopted_;
     std::vector<EngineService*> services_;
-    float volumeBeforePause_ = 1;
     bool open_ = false;
 };
 

@@ -11,7 +11,7 @@ namespace rv {
 AudioLibrary::AudioLibrary() {
     using synth::Sound;
     auto add = [this](std::string name, Sound (*make)(), bool music = false) {
-        entries_.push_back(Entry{std::move(name), make, music, nullptr});
+        entries_.push_back(Entry{std::move(name), make, music, nullptr, {}});
     };
     add("ball_hit_1", [] { return sfx::BallHit(0); });
     add("ball_hit_2", [] { return sfx::BallHit(1); });
@@ -68,7 +68,8 @@ AudioClipRef AudioLibrary::Get(std::string_view name) {
         return nullptr;
     }
     if (it->clip == nullptr) {
-        synth::Sound sound = it->make();
+        synth::Sound sound = it->making.valid() ? it->making.get() : it->make();
+        it->making = {};
         it->clip =
             std::make_shared<const AudioClip>(it->name, sound.channels, std::move(sound.samples));
     }
@@ -101,6 +102,17 @@ std::vector<std::string> AudioLibrary::MusicNames() const {
 void AudioLibrary::SynthesiseAll() {
     for (const Entry& e : entries_) {
         (void)Get(e.name);
+    }
+}
+
+void AudioLibrary::Prepare(const std::vector<std::string>& names) {
+    for (Entry& e : entries_) {
+        if (e.clip || e.making.valid() ||
+            std::find(names.begin(), names.end(), e.name) == names.end()) {
+            continue;
+        }
+        // Recipes are pure functions of their name: nothing is shared.
+        e.making = std::async(std::launch::async, e.make).share();
     }
 }
 

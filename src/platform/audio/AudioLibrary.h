@@ -15,6 +15,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/SoundSynth.h"
 
+#include <future>
 #include <set>
 #include <string>
 #include <string_view>
@@ -36,6 +37,11 @@ public:
 
     void SynthesiseAll();
     [[nodiscard]] std::size_t SynthesisedCount() const;
+    // Starts making these clips on worker threads, so that a later Get finds
+    // them made (or waits only for the rest). Known names only; made or
+    // started ones are skipped. For a loader: the songs take a few hundred
+    // milliseconds each.
+    void Prepare(const std::vector<std::string>& names);
 
 private:
     struct Entry {
@@ -43,6 +49,7 @@ private:
         synth::Sound (*make)();
         bool music = false;
         AudioClipRef clip;
+        std::shared_future<synth::Sound> making;  // valid while Prepare's worker runs
     };
 
     std::vector<Entry> entries_;

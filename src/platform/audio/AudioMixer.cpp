@@ -27,8 +27,23 @@ float AudioMixer::Volume(AudioGroup group) const {
 }
 
 float AudioMixer::EffectiveVolume(AudioGroup group) const {
-    float master = current_[Index(AudioGroup::Master)];
-    return group == AudioGroup::Master ? master : master * current_[Index(group)];
+    if (focusMuted_) {
+        return 0.0f;
+    }
+    const int m = Index(AudioGroup::Master);
+    const float master = current_[m] * user_[m];
+    if (group == AudioGroup::Master) {
+        return master;
+    }
+    return master * current_[Index(group)] * user_[Index(group)];
+}
+
+float AudioMixer::UserVolume(AudioGroup group) const {
+    return user_[Index(group)];
+}
+
+void AudioMixer::SetUserVolume(AudioGroup group, float volume) {
+    user_[Index(group)] = SafeVolume(volume, AudioGroupName(group));
 }
 
 void AudioMixer::SetVolume(AudioGroup group, float volume) {

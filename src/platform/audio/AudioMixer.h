@@ -3,6 +3,13 @@
 // linearly from its current value to the snapshot's over the given seconds.
 // Blends run on unscaled time: Update() is given the real frame time, so a
 // menu that pauses the game (time scale 0) still blends its mix.
+//
+// Three layers multiply into what an emitter hears:
+//   mix    - the snapshot levels above, owned by the scenes;
+//   user   - one gain per group set by the player's settings, which no
+//            snapshot or SetVolume() ever touches;
+//   focus  - one factor that silences everything while the application is
+//            in the background, so resuming never has to remember a level.
 #pragma once
 
 #include "platform/audio/AudioGroup.h"
@@ -25,12 +32,21 @@ class AudioMixer {
 public:
     using Volumes = std::array<float, kAudioGroupCount>;
 
-    // Current level of one group (not multiplied by master).
+    // Current mix level of one group (not multiplied by master, user or focus).
     [[nodiscard]] float Volume(AudioGroup group) const;
-    // Group level times master; what an emitter of that group is scaled by.
+    // What an emitter of that group is scaled by: (mix x user) of the group
+    // times (mix x user) of master times the focus factor.
     [[nodiscard]] float EffectiveVolume(AudioGroup group) const;
-    // Sets one group at once and ends any running blend where it stands.
+    // Sets one group's mix level at once and ends any running blend where it stands.
     void SetVolume(AudioGroup group, float volume);
+
+    // The player's own gain of a group, 1 until set; clamped to [0, 1].
+    [[nodiscard]] float UserVolume(AudioGroup group) const;
+    void SetUserVolume(AudioGroup group, float volume);
+
+    // Silences every group while true (the application lost focus).
+    void SetFocusMuted(bool muted) { focusMuted_ = muted; }
+    [[nodiscard]] bool FocusMuted() const { return focusMuted_; }
 
     // Adds a snapshot, or replaces the one of the same name.
     void AddSnapshot(AudioSnapshot snapshot);
@@ -53,6 +69,8 @@ public:
 
 private:
     Volumes current_{1.0f, 1.0f, 1.0f};
+    Volumes user_{1.0f, 1.0f, 1.0f};
+    bool focusMuted_ = false;
     Volumes from_{};
     Volumes to_{};
     float duration_ = 0.0f;

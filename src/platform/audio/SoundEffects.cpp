@@ -99,8 +99,12 @@ std::vector<float> Burst(Noise& noise, float seconds, float centreHz, float q, f
     return burst;
 }
 
+// Peaks of every effect stay under this (about -1.5 dBFS), so that resampled
+// and mixed they stay under -1 dBFS true peak, like the songs.
+constexpr float kEffectCeiling = 0.84f;
+
 Sound Finish(Sound sound, float peak, float fade = 0.01f) {
-    Normalise(sound, peak);
+    Normalise(sound, std::min(peak, kEffectCeiling));
     FadeOut(sound, fade);
     return sound;
 }

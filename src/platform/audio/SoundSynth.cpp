@@ -1,7 +1,11 @@
 #include "platform/audio/SoundSynth.h"
 
+#include <ebur128.h>
+
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <memory>
 
 namespace rv::synth {
 namespace {
@@ -136,6 +140,84 @@ void FadeOut(Sound& sound, float seconds) {
             sound.samples[frame * sound.channels + c] *= g;
         }
     }
+}
+
+double IntegratedLoudness(const Sound& sound) {
+    constexpr double kUnmeasured = -std::numeric_limits<double>::infinity();
+    const std::int64_t frames = static_cast<std::int64_t>(sound.samples.size()) / sound.channels;
+    if (frames == 0) {
+        return kUnmeasured;
+    }
+    std::unique_ptr<ebur128_state, void (*)(ebur128_state*)> meter(
+        ebur128_init(static_cast<unsigned>(sound.channels), kAudioSampleRate, EBUR128_MODE_I),
+        [](ebur128_state* st) { ebur128_destroy(&st); });
+    if (!meter) {
+        return kUnmeasured;
+    }
+    if (sound.channels == 1) {
+        // Mono clips are heard on both speakers.
+        ebur128_set_channel(meter.get(), 0, EBUR128_DUAL_MONO);
+    }
+    double lufs = kUnmeasured;
+    if (ebur128_add_frames_float(meter.get(), sound.samples.data(), static_cast<size_t>(frames)) !=
+            EBUR128_SUCCESS ||
+        ebur128_loudness_global(meter.get(), &lufs) != EBUR128_SUCCESS) {
+        return kUnmeasured;
+    }
+    return lufs;
+}
+
+void LimitPeaks(Sound& sound, float ceiling) {
+    const int channels = sound.channels;
+    const std::int64_t frames = static_cast<std::int64_t>(sound.samples.size()) / channels;
+    std::vector<float> gain(static_cast<size_t>(frames), 1.0f);
+    bool any = false;
+    for (std::int64_t f = 0; f < frames; ++f) {
+        float peak = 0.0f;
+        for (int c = 0; c < channels; ++c) {
+            peak = std::max(peak, std::fabs(sound.samples[f * channels + c]));
+        }
+        if (peak > ceiling) {
+            gain[f] = ceiling / peak;
+            any = true;
+        }
+    }
+    if (!any) {
+        return;
+    }
+    // Linear ramps that never rise above what each frame needs: back from
+    // every peak over the attack, forward over the release.
+    const float attackStep = 1.0f / static_cast<float>(std::max(1, Frames(0.003f)));
+    const float releaseStep = 1.0f / static_cast<float>(std::max(1, Frames(0.12f)));
+    for (std::int64_t f = frames - 2; f >= 0; --f) {
+        gain[f] = std::min(gain[f], gain[f + 1] + attackStep);
+    }
+    for (std::int64_t f = 1; f < frames; ++f) {
+        gain[f] = std::min(gain[f], gain[f - 1] + releaseStep);
+    }
+    for (std::int64_t f = 0; f < frames; ++f) {
+        for (int c = 0; c < channels; ++c) {
+            float& s = sound.samples[f * channels + c];
+            s = std::clamp(s * gain[f], -ceiling, ceiling);
+        }
+    }
+}
+
+void MasterLoudness(Sound& sound, float lufs, float ceiling) {
+    // Limiting takes a little loudness away; a second pass makes up for it
+    // when that is more than a fifth of a decibel.
+    for (int pass = 0; pass < 2; ++pass) {
+        const double measured = IntegratedLoudness(sound);
+        if (!std::isfinite(measured) || (pass > 0 && std::fabs(measured - lufs) < 0.2)) {
+            break;
+        }
+        const auto scale = static_cast<float>(std::pow(10.0, (lufs - measured) / 20.0));
+        for (float& s : sound.samples) {
+            s *= scale;
+        }
+        LimitPeaks(sound, ceiling);
+    }
+    LimitPeaks(sound, ceiling);
 }
 
 }  // namespace rv::synth

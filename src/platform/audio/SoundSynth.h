@@ -171,4 +171,15 @@ void Normalise(Sound& sound, float peak);
 // Ramps the last `seconds` down to 0, so a clip never ends on a click.
 void FadeOut(Sound& sound, float seconds);
 
+// Integrated loudness (ITU-R BS.1770, gated) in LUFS; -inf for silence or
+// a sound too short to measure (under 0.4 s).
+[[nodiscard]] double IntegratedLoudness(const Sound& sound);
+// Scales a sound to `lufs` integrated loudness, then holds its peaks to
+// `ceiling` (linear) with a smooth limiter: a 3 ms ramp down before a peak,
+// a 120 ms ramp back up after it. A sound that cannot be measured is only
+// peak-limited.
+void MasterLoudness(Sound& sound, float lufs, float ceiling);
+// Holds every sample to `ceiling` with the limiter of MasterLoudness.
+void LimitPeaks(Sound& sound, float ceiling);
+
 }  // namespace rv::synth

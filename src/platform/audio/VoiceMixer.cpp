@@ -63,14 +63,46 @@ void VoiceMixer::Render(float* out, int frames) {
     for (Playing& voice : playing_) {
         RenderVoice(voice, out, frames);
     }
-    for (int i = 0; i < frames * kChannels; ++i) {
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
-    }
+    Limit(out, frames);
     // Faded-out voices are dropped. A voice that ran out stays known (and
     // silent) while the main thread still lists it, so that it is not
     // started again from the main thread's slightly later idea of its time.
     std::erase_if(playing_,
                   [](const Playing& p) { return !p.wanted && (p.finished || p.gain <= 0.0f); });
+}
+
+void VoiceMixer::Limit(float* out, int frames) {
+    constexpr float kFullScale = 0.999f;
+    float peak = 0.0f;
+    for (int i = 0; i < frames * kChannels; ++i) {
+        peak = std::max(peak, std::fabs(out[i]));
+    }
+    const float needed = peak > kCeiling ? kCeiling / peak : 1.0f;
+    const float from = limiterGain_;
+    int rampFrames = frames;
+    float to = needed;
+    if (needed < from) {
+        rampFrames = std::min(frames, kAttackFrames);
+    } else {
+        const float rise = static_cast<float>(frames) / (kReleaseSeconds * kAudioSampleRate);
+        to = std::min(needed, from + rise);
+    }
+    for (int f = 0; f < frames; ++f) {
+        const float t =
+            f < rampFrames ? static_cast<float>(f + 1) / static_cast<float>(rampFrames) : 1.0f;
+        float gain = from + (to - from) * t;
+        // While the gain is still on its way down, no frame may reach full scale.
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(f) * kChannels;
+        const float framePeak = std::max(std::fabs(out[at]), std::fabs(out[at + 1]));
+        if (framePeak * gain > kFullScale) {
+            gain = kFullScale / framePeak;
+        }
+        for (int c = 0; c < kChannels; ++c) {
+            float& s = out[at + c];
+            s = std::clamp(s * gain, -kFullScale, kFullScale);
+        }
+    }
+    limiterGain_ = to;
 }
 
 void VoiceMixer::RenderVoice(Playing& voice, float* out, int frames) const {
@@ -103,15 +135,16 @@ void VoiceMixer::RenderVoice(Playing& voice, float* out, int frames) const {
         }
         const float nextWeight = (hasNext || voice.loop) ? frac : 0.0f;
         gain += gainStep;
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(f) * 2;
         if (channels == 1) {
             float s = samples[i0] * (1.0f - frac) + samples[i1] * nextWeight;
-            out[2 * f] += s * gain;
-            out[2 * f + 1] += s * gain;
+            out[at] += s * gain;
+            out[at + 1] += s * gain;
         } else {
             float l = samples[2 * i0] * (1.0f - frac) + samples[2 * i1] * nextWeight;
             float r = samples[2 * i0 + 1] * (1.0f - frac) + samples[2 * i1 + 1] * nextWeight;
-            out[2 * f] += l * gain;
-            out[2 * f + 1] += r * gain;
+            out[at] += l * gain;
+            out[at + 1] += r * gain;
         }
         cursor += step;
     }

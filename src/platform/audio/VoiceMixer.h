@@ -5,7 +5,10 @@
 //
 // Pitch resamples with linear interpolation. Gain changes ramp across one
 // rendered buffer, and voices that leave the list fade out over one buffer,
-// so mixer blends and stops do not click.
+// so mixer blends and stops do not click. A limiter on the sum holds it to
+// kCeiling: it turns down within the first kAttackFrames of a buffer whose
+// peak is over, and comes back up across later buffers over kReleaseSeconds,
+// so music and a burst of effects together are turned down, not clipped.
 #pragma once
 
 #include "platform/audio/AudioVoice.h"
@@ -18,6 +21,9 @@ namespace rv {
 class VoiceMixer {
 public:
     static constexpr int kChannels = 2;
+    static constexpr float kCeiling = 0.89f;  // about -1 dBFS
+    static constexpr int kAttackFrames = 32;
+    static constexpr float kReleaseSeconds = 0.25f;
 
     // At most `maxVoices` play at once; later voices of a list are dropped.
     explicit VoiceMixer(std::size_t maxVoices = 64);
@@ -29,6 +35,8 @@ public:
     void Render(float* out, int frames);
 
     [[nodiscard]] std::size_t PlayingCount() const { return playing_.size(); }
+    // The limiter's gain after the last Render; 1 while the sum fits.
+    [[nodiscard]] float LimiterGain() const { return limiterGain_; }
 
 private:
     struct Playing {
@@ -44,9 +52,11 @@ private:
     };
 
     void RenderVoice(Playing& voice, float* out, int frames) const;
+    void Limit(float* out, int frames);
 
     std::size_t maxVoices_;
     std::vector<Playing> playing_;
+    float limiterGain_ = 1.0f;
 };
 
 }  // namespace rv

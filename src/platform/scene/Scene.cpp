@@ -107,6 +107,8 @@ void Scene::EndBatch() {
         return;
     }
     // Every Awake of the batch runs before any OnEnable.
+    const bool outer = finishingBatch_;
+    finishingBatch_ = true;
     std::vector<Ref<Component>> pending;
     pending.swap(batchPending_);
     for (auto& ref : pending) {
@@ -123,6 +125,7 @@ void Scene::EndBatch() {
             EnableComponent(c);
         }
     }
+    finishingBatch_ = outer;
 }
 
 void Scene::EnsureStarted(Component* c) {

@@ -97,6 +97,9 @@ public:
     // OnEnable only at the outermost EndBatch, as a scene or template does.
     void BeginBatch();
     void EndBatch();
+    // True from BeginBatch until the outermost EndBatch has awoken and
+    // enabled its objects: an OnEnable then is a creation, not a showing.
+    [[nodiscard]] bool Building() const { return batchDepth_ > 0 || finishingBatch_; }
 
     void AddListener(SceneListener* listener);
     void RemoveListener(SceneListener* listener);
@@ -152,6 +155,7 @@ private:
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> batchPending_;
     int batchDepth_ = 0;
+    bool finishingBatch_ = false;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;

@@ -1,5 +1,7 @@
 #include "platform/audio/AudioLibrary.h"
 
+#include "platform/audio/MusicLoops.h"
+
 #include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +45,7 @@ TEST_F(AudioLibraryTest, EveryClipIsAudibleFiniteAndWithinRange) {
         EXPECT_TRUE(clip->Channels() == 1 || clip->Channels() == 2);
         EXPECT_EQ(clip->SampleRate(), kAudioSampleRate);
         EXPECT_GT(clip->Length(), 0.04f);
-        EXPECT_LE(clip->Length(), 16.01f);
+        EXPECT_LE(clip->Length(), 70.0f);
         float peak = 0.0f;
         for (float s : clip->Samples()) {
             ASSERT_TRUE(std::isfinite(s));
@@ -67,22 +69,41 @@ TEST_F(AudioLibraryTest, EffectsEndInSilenceSoTheyNeverClick) {
     }
 }
 
-TEST_F(AudioLibraryTest, MusicLoopsAreStereoAndWholeBarsLong) {
+TEST_F(AudioLibraryTest, SongsAreStereoOverAMinuteAndMasteredAlike) {
     auto music = library->MusicNames();
     for (const char* expected : {"music_menu", "music_play_1", "music_play_2", "music_victory"}) {
         EXPECT_NE(std::find(music.begin(), music.end(), expected), music.end()) << expected;
     }
-    // Lengths follow from tempo and bars: 8 bars at 120, 128 and 140 bpm, 4 at 120.
+    // Lengths follow from tempo and bars.
     struct Case {
         const char* name;
-        float seconds;
+        float bpm;
+        int bars;
     };
-    for (Case c : {Case{"music_menu", 16.0f}, Case{"music_play_1", 15.0f},
-                   Case{"music_play_2", 8 * 4 * 60.0f / 140.0f}, Case{"music_victory", 8.0f}}) {
+    for (Case c : {Case{"music_menu", 100, 28}, Case{"music_play_1", 128, 36},
+                   Case{"music_play_2", 140, 40}, Case{"music_victory", 120, 32}}) {
         SCOPED_TRACE(c.name);
         AudioClipRef clip = library->Get(c.name);
         EXPECT_EQ(clip->Channels(), 2);
-        EXPECT_NEAR(clip->Length(), c.seconds, 0.005f);
+        EXPECT_NEAR(clip->Length(), music::SongSeconds(c.bpm, c.bars), 1e-3f);
+        EXPECT_GE(clip->Length(), 60.0f);
+        synth::Sound sound{2, clip->Samples()};
+        EXPECT_NEAR(synth::IntegratedLoudness(sound), -16.0, 0.5);
+        float peak = 0.0f;
+        for (float s : clip->Samples()) {
+            peak = std::max(peak, std::fabs(s));
+        }
+        EXPECT_LE(peak, 0.8f);
+        // No stretch of a song is left silent: every second carries sound.
+        const auto perSecond = static_cast<size_t>(kAudioSampleRate) * 2;
+        for (size_t at = 0; at + perSecond <= clip->Samples().size(); at += perSecond) {
+            synth::Sound second{
+                2,
+                {clip->Samples().begin() + static_cast<std::ptrdiff_t>(at),
+                 clip->Samples().begin() + static_cast<std::ptrdiff_t>(at + perSecond)}};
+            ASSERT_GT(Rms(AudioClip("second", 2, second.samples)), 0.01f)
+                << "second " << at / perSecond;
+        }
     }
 }
 
@@ -115,6 +136,20 @@ TEST(AudioLibrary, MakesClipsOnFirstUseAndKeepsThem) {
     EXPECT_EQ(library.Get("ui_click"), click);
     EXPECT_TRUE(library.Has("music_menu"));
     EXPECT_EQ(library.SynthesisedCount(), 1u);
+}
+
+TEST(AudioLibrary, PreparedClipsAreMadeOffThreadAndMatchTheDirectOnes) {
+    AudioLibrary direct;
+    AudioLibrary prepared;
+    prepared.Prepare({"music_victory", "ui_click", "kazoo"});
+    prepared.Prepare({"music_victory"});  // already on its way: not started twice
+    EXPECT_EQ(prepared.SynthesisedCount(), 0u);
+    EXPECT_EQ(prepared.Get("music_victory")->Samples(), direct.Get("music_victory")->Samples());
+    EXPECT_EQ(prepared.Get("ui_click")->Samples(), direct.Get("ui_click")->Samples());
+    EXPECT_EQ(prepared.SynthesisedCount(), 2u);
+    // One left running when the library goes is waited for, not cut off.
+    AudioLibrary leaving;
+    leaving.Prepare({"music_menu"});
 }
 
 TEST(AudioLibrary, UnknownNameGivesNothingAndWarnsOnce) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace rv {
 namespace {
 
@@ -89,6 +91,41 @@ TEST_F(AudioMixerTest, SetVolumeEndsTheBlendAndClampsBadValues) {
     ExpectVolumes(0.9f, 1.0f, 0.8f);
     mixer.SetVolume(AudioGroup::Effects, std::numeric_limits<float>::quiet_NaN());
     EXPECT_FLOAT_EQ(mixer.Volume(AudioGroup::Effects), 0.0f);
+}
+
+TEST_F(AudioMixerTest, UserVolumeSurvivesSnapshotsAndMultipliesOnTop) {
+    mixer.SetUserVolume(AudioGroup::Master, 0.5f);
+    mixer.SetUserVolume(AudioGroup::Music, 0.25f);
+    mixer.TransitionTo("Play", 1.0f);
+    mixer.Update(0.5f);
+    mixer.Update(0.75f);
+    mixer.SetVolume(AudioGroup::Effects, 1.0f);
+    EXPECT_FLOAT_EQ(mixer.UserVolume(AudioGroup::Master), 0.5f);
+    EXPECT_FLOAT_EQ(mixer.UserVolume(AudioGroup::Music), 0.25f);
+    EXPECT_FLOAT_EQ(mixer.UserVolume(AudioGroup::Effects), 1.0f);
+    ExpectVolumes(0.8f, 0.2f, 1.0f);  // the mix itself is the snapshot's
+    EXPECT_FLOAT_EQ(mixer.EffectiveVolume(AudioGroup::Master), 0.8f * 0.5f);
+    EXPECT_FLOAT_EQ(mixer.EffectiveVolume(AudioGroup::Music), 0.8f * 0.5f * 0.2f * 0.25f);
+    EXPECT_FLOAT_EQ(mixer.EffectiveVolume(AudioGroup::Effects), 0.8f * 0.5f);
+
+    mixer.SetUserVolume(AudioGroup::Music, 3.0f);
+    EXPECT_FLOAT_EQ(mixer.UserVolume(AudioGroup::Music), 1.0f);
+    mixer.SetUserVolume(AudioGroup::Music, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(mixer.UserVolume(AudioGroup::Music), 0.0f);
+}
+
+TEST_F(AudioMixerTest, FocusMuteSilencesWithoutTouchingMixOrUserVolumes) {
+    mixer.SetUserVolume(AudioGroup::Effects, 0.5f);
+    mixer.SetFocusMuted(true);
+    // A blend finishing while in the background must not bring sound back.
+    mixer.TransitionTo("Play", 0.5f);
+    mixer.Update(1.0f);
+    for (AudioGroup g : {AudioGroup::Master, AudioGroup::Music, AudioGroup::Effects}) {
+        EXPECT_FLOAT_EQ(mixer.EffectiveVolume(g), 0.0f) << AudioGroupName(g);
+    }
+    ExpectVolumes(0.8f, 0.2f, 0.6f);
+    mixer.SetFocusMuted(false);
+    EXPECT_FLOAT_EQ(mixer.EffectiveVolume(AudioGroup::Effects), 0.8f * 0.6f * 0.5f);
 }
 
 TEST_F(AudioMixerTest, SnapshotOfTheSameNameIsReplaced) {

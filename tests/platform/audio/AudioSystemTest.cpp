@@ -206,6 +206,13 @@ TEST_F(AudioSystemTest, GainFoldsEmitterGroupAndMasterVolumes) {
     audio->Update(kStep);
     ASSERT_EQ(null->LastVoices().size(), 1u);
     EXPECT_FLOAT_EQ(null->LastVoices()[0].gain, 0.5f * 0.5f * 0.8f);
+
+    audio->Mixer().SetUserVolume(AudioGroup::Music, 0.5f);
+    audio->Update(kStep);
+    EXPECT_FLOAT_EQ(null->LastVoices()[0].gain, 0.5f * 0.5f * 0.8f * 0.5f);
+    audio->Mixer().SetFocusMuted(true);
+    audio->Update(kStep);
+    EXPECT_TRUE(null->LastVoices().empty());
 }
 
 TEST_F(AudioSystemTest, BlendsRunOnTheTimeUpdateIsGiven) {

@@ -125,3 +125,66 @@ TEST(SoundSynth, NormaliseAndFadeOut) {
 
 }  // namespace
 }  // namespace rv::synth
+
+namespace rv::synth {
+namespace {
+
+// A 1 kHz tone: the standard's offset makes K-weighting read it as its mean
+// square, so a stereo sine of amplitude a reads 20 log10(a) LUFS.
+Sound StereoTone(float seconds, float amplitude) {
+    Sound s = Silence(seconds, 2);
+    Oscillator osc;
+    for (size_t i = 0; i < s.samples.size(); i += 2) {
+        s.samples[i] = s.samples[i + 1] = amplitude * osc.Next(1000.0f);
+    }
+    return s;
+}
+
+float Peak(const Sound& s) {
+    float peak = 0.0f;
+    for (float x : s.samples) {
+        peak = std::max(peak, std::fabs(x));
+    }
+    return peak;
+}
+
+TEST(SoundSynthMastering, LoudnessOfAToneMatchesTheStandard) {
+    EXPECT_NEAR(IntegratedLoudness(StereoTone(3, 0.5f)), 20 * std::log10(0.5), 0.2);
+    EXPECT_TRUE(std::isinf(IntegratedLoudness(Silence(3, 2))));
+    EXPECT_TRUE(std::isinf(IntegratedLoudness(StereoTone(0.2f, 0.5f))));  // too short
+}
+
+TEST(SoundSynthMastering, QuietAndLoudSoundsMeetAtTheTargetWithPeaksHeld) {
+    for (float amplitude : {0.01f, 0.9f}) {
+        SCOPED_TRACE(amplitude);
+        Sound tone = StereoTone(3, amplitude);
+        // A spike the limiter must catch without touching the rest much.
+        tone.samples[44100] = tone.samples[44101] = 1.0f;
+        MasterLoudness(tone, -20.0f, 0.5f);
+        EXPECT_NEAR(IntegratedLoudness(tone), -20.0, 0.3);
+        EXPECT_LE(Peak(tone), 0.5f);
+    }
+}
+
+TEST(SoundSynthMastering, LimiterRampsInsteadOfClipping) {
+    Sound s = StereoTone(1, 0.4f);
+    for (size_t i = 20000; i < 20100; ++i) {
+        s.samples[i] *= 2.5f;  // a burst to 1.0
+    }
+    LimitPeaks(s, 0.5f);
+    EXPECT_LE(Peak(s), 0.5f);
+    // Well before the burst the tone is untouched; just before it the gain is
+    // already on its way down, so the burst's first sample is not a jump.
+    auto peakOf = [&](size_t firstFrame, size_t frames) {
+        return Peak(
+            Sound{2,
+                  {s.samples.begin() + static_cast<std::ptrdiff_t>(2 * firstFrame),
+                   s.samples.begin() + static_cast<std::ptrdiff_t>(2 * (firstFrame + frames))}});
+    };
+    EXPECT_NEAR(peakOf(9000, 200), 0.4f, 0.01f);
+    EXPECT_LT(peakOf(9956, 44), 0.36f);
+    EXPECT_NEAR(peakOf(10000, 50), 0.5f, 0.02f);
+}
+
+}  // namespace
+}  // namespace rv::synth

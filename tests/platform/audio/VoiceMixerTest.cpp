@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -94,12 +96,12 @@ TEST(VoiceMixer, VoiceStartsAtItsStartTime) {
 
 TEST(VoiceMixer, VoiceLeftOutFadesOverOneBufferThenIsGone) {
     VoiceMixer mixer;
-    AudioClipRef clip = Constant(10 * kFrames, 1.0f);
+    AudioClipRef clip = Constant(10 * kFrames, 0.5f);
     mixer.SetVoices({Voice(1, clip)});
     Render(mixer);
     mixer.SetVoices({});
     auto fade = Render(mixer);
-    EXPECT_GT(fade[0], 0.9f);
+    EXPECT_GT(fade[0], 0.45f);
     EXPECT_LT(fade[2 * (kFrames - 1)], 0.01f);
     EXPECT_EQ(mixer.PlayingCount(), 0u);
     EXPECT_FLOAT_EQ(Render(mixer)[0], 0.0f);
@@ -107,13 +109,13 @@ TEST(VoiceMixer, VoiceLeftOutFadesOverOneBufferThenIsGone) {
 
 TEST(VoiceMixer, GainChangeRampsAcrossTheBuffer) {
     VoiceMixer mixer;
-    AudioClipRef clip = Constant(10 * kFrames, 1.0f);
+    AudioClipRef clip = Constant(10 * kFrames, 0.5f);
     mixer.SetVoices({Voice(1, clip, 1.0f)});
     Render(mixer);
     mixer.SetVoices({Voice(1, clip, 0.0f)});
     auto out = Render(mixer);
-    EXPECT_GT(out[0], 0.95f);
-    EXPECT_NEAR(out[2 * (kFrames / 2)], 0.5f, 0.01f);
+    EXPECT_GT(out[0], 0.475f);
+    EXPECT_NEAR(out[2 * (kFrames / 2)], 0.25f, 0.005f);
     EXPECT_NEAR(out[2 * (kFrames - 1)], 0.0f, 0.01f);
 }
 
@@ -144,16 +146,44 @@ TEST(VoiceMixer, ClipThatRanOutIsNotRestartedWhileStillListed) {
     }
 }
 
-TEST(VoiceMixer, SumIsClampedAndVoiceCountIsCapped) {
+TEST(VoiceMixer, VoiceCountIsCapped) {
     VoiceMixer mixer(4);
     std::vector<AudioVoice> voices;
     for (std::uint64_t i = 1; i <= 10; ++i) {
-        voices.push_back(Voice(i, Constant(kFrames, 0.4f)));
+        voices.push_back(Voice(i, Constant(kFrames, 0.1f)));
     }
     mixer.SetVoices(voices);
     EXPECT_EQ(mixer.PlayingCount(), 4u);
+    EXPECT_NEAR(Render(mixer)[0], 0.4f, 1e-6f);
+}
+
+TEST(VoiceMixer, ALoudSumIsTurnedDownNotClippedAndComesBackAfterwards) {
+    VoiceMixer mixer;
+    std::vector<AudioVoice> voices;
+    for (std::uint64_t i = 1; i <= 4; ++i) {
+        voices.push_back(Voice(i, Constant(8 * kFrames, 0.4f)));  // a sum of 1.6
+    }
+    mixer.SetVoices(voices);
     auto out = Render(mixer);
-    EXPECT_FLOAT_EQ(out[0], 1.0f);
+    float peak = 0.0f;
+    for (float s : out) {
+        peak = std::max(peak, std::fabs(s));
+    }
+    EXPECT_LT(peak, 1.0f);  // not a single clipped sample, even in the attack
+    EXPECT_NEAR(out.back(), VoiceMixer::kCeiling, 1e-5f);
+    out = Render(mixer);
+    EXPECT_NEAR(out.front(), VoiceMixer::kCeiling, 1e-5f);
+
+    // Only one quiet voice left: the gain climbs back to 1, not at once.
+    mixer.SetVoices({Voice(9, Constant(100 * kFrames, 0.2f), 1.0f, 1.0f, true)});
+    Render(mixer);  // the others fade out
+    Render(mixer);
+    EXPECT_LT(mixer.LimiterGain(), 1.0f);
+    for (int i = 0; i < 60; ++i) {  // 0.35 s
+        out = Render(mixer);
+    }
+    EXPECT_FLOAT_EQ(mixer.LimiterGain(), 1.0f);
+    EXPECT_NEAR(out.back(), 0.2f, 1e-6f);
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+// Writes every clip of the sound library (or the named ones) as 32-bit float
+// WAV files into a folder, for measuring with sox and ffmpeg.
+//   raravedu_sounds OUT_DIR [NAME...]
+#include "platform/audio/AudioLibrary.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+template <typename T>
+void Put(std::ofstream& out, T value) {
+    out.write(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+bool WriteWav(const std::filesystem::path& path, const rv::AudioClip& clip) {
+    std::ofstream out(path, std::ios::binary);
+    const auto bytes = static_cast<std::uint32_t>(clip.Samples().size() * sizeof(float));
+    const auto channels = static_cast<std::uint16_t>(clip.Channels());
+    const auto rate = static_cast<std::uint32_t>(clip.SampleRate());
+    out.write("RIFF", 4);
+    Put<std::uint32_t>(out, 36 + bytes);
+    out.write("WAVEfmt ", 8);
+    Put<std::uint32_t>(out, 16);
+    Put<std::uint16_t>(out, 3);  // IEEE float
+    Put(out, channels);
+    Put(out, rate);
+    Put<std::uint32_t>(out, rate * channels * 4);
+    Put<std::uint16_t>(out, static_cast<std::uint16_t>(channels * 4));
+    Put<std::uint16_t>(out, 32);
+    out.write("data", 4);
+    Put(out, bytes);
+    out.write(reinterpret_cast<const char*>(clip.Samples().data()), bytes);
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUT_DIR [NAME...]\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path dir = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    rv::AudioLibrary library;
+    std::vector<std::string> names(argv + 2, argv + argc);
+    if (names.empty()) {
+        names = library.Names();
+    }
+    int failures = 0;
+    for (const std::string& name : names) {
+        const auto start = std::chrono::steady_clock::now();
+        rv::AudioClipRef clip = library.Get(name);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        if (!clip || !WriteWav(dir / (name + ".wav"), *clip)) {
+            std::fprintf(stderr, "%s: not written\n", name.c_str());
+            ++failures;
+            continue;
+        }
+        std::printf("%-16s %6.2f s  made in %6.1f ms\n", name.c_str(), clip->Length(), ms);
+    }
+    return failures == 0 ? 0 : 1;
+}
