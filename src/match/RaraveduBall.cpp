@@ -5,6 +5,7 @@
 #include "match/Raravedu.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/fracture/FractureChunk.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -258,7 +259,9 @@ Sequence RaraveduBall::ExplodeTime() {
         if (o->CompareTag("Move")) {
             ExplosionPush(c->attachedRigidbody(), centre);
         } else if (o->CompareTag("Break")) {
-            // Fracture chunks and their impact come with the breakable props.
+            if (auto* chunk = o->GetComponentInParent<FractureChunk>()) {
+                chunk->Impact(centre, explosionForce, explosionRadius, true);
+            }
         } else if (o->CompareTag("Explosive")) {
             o->SendMessage("Explode");  // explosions chain
         }
