@@ -404,9 +404,8 @@ private:
         for (size_t i = 0; i < out_.explosives.size() && r_.Ok(); ++i) {
             if (math::Distance(out_.explosives[i].position, e.position) <
                 2 * kExplosiveRadius + 0.2f) {
-                r_.Fail(JsonReader::Child(p, "position"),
-                        Str("touches the explosive at ", JsonReader::Child("/explosives", i),
-                            "; explosives must stand apart"));
+                r_.Fail(JsonReader::Child(p, "position"), Str("touches the explosive explosives[",
+                                                              i, "]; explosives must stand apart"));
             }
         }
         if (r_.Ok()) {

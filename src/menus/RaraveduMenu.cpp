@@ -295,6 +295,9 @@ Sequence RaraveduMenu::MenuFinishedTime() {
 
 void RaraveduMenu::CompletedMap(int numero, int estrelas) {
     if (SavedProgress::CompletedMap(Maps::Shared(), numero, estrelas)) {
+        // The end of the game; its analytics report (EventGameEnd with
+        // numero) belongs here, before the panels, once the reporter exists.
+        FadeOut();
         Show(menuLastMap, true);
     }
 }
