@@ -60,6 +60,7 @@ void MatchRecorder::Snapshot(Raravedu& c) {
     r.simSeconds = Time::Now() - r.startSeconds;
     r.coins = GameManager::coins;
     r.coinsEarned = GameManager::coins - coinsBefore_;
+    r.lastMapPanel = r.lastMapPanel || (menu_ && Shown(menu_->menuLastMap));
     if (r.over) {
         return;  // the end is recorded as it was when it came
     }

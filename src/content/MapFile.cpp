@@ -457,7 +457,8 @@ private:
         EnemyDef e;
         if (!r_.Object(v, p,
                        {"position", "yaw", "look", "female", "energy", "energyMax", "lookPlayer",
-                        "hitMinTime", "ballForce", "distanceOk"})) {
+                        "hitMinTime", "ballForce", "distanceOk", "justStay", "useTarget",
+                        "seesThroughGlass", "walkSpeed"})) {
             return;
         }
         Vec3Field(v, p, "position", e.position);
@@ -470,6 +471,11 @@ private:
         r_.Float(v, p, "hitMinTime", e.hitMinTime);
         r_.Float(v, p, "ballForce", e.ballForce);
         r_.Float(v, p, "distanceOk", e.distanceOk);
+        r_.Bool(v, p, "justStay", e.justStay);
+        r_.Bool(v, p, "useTarget", e.useTarget);
+        r_.Bool(v, p, "seesThroughGlass", e.seesThroughGlass);
+        r_.Float(v, p, "walkSpeed", e.walkSpeed);
+        InRange(p, "walkSpeed", e.walkSpeed, 0.5f, 8);
         if (r_.Ok() && (e.energyMax <= 0 || e.energy < 0 || e.energy > e.energyMax)) {
             r_.Fail(p, "needs energyMax above 0 and energy from 0 to energyMax");
         }

@@ -103,7 +103,9 @@ GameObject* BuildGlassWall(Scene& scene, const Vec3& position, float yaw, float 
                look);
     FramePiece(scene, t, "PostRight", {half, postHeight * 0.5f, 0}, {kPost, postHeight, kPost},
                look);
-    FramePiece(scene, t, "Sill", {0, kSill * 0.5f, 0}, {width, kSill, kPost}, look);
+    GameObject* sill = scene.CreateObject("Sill", t);
+    sill->transform()->SetLocalPosition({0, kSill * 0.5f, 0});
+    Look(scene, sill->transform(), palette::UnitBox(), look, Vec3(0), {width, kSill, kPost});
     GameObject* beam = scene.CreateObject("Beam", t);
     beam->transform()->SetLocalPosition({0, kSill + height + kBeam * 0.5f, 0});
     Look(scene, beam->transform(), palette::UnitBox(), look, Vec3(0), {width, kBeam, kPost});
@@ -112,6 +114,7 @@ GameObject* BuildGlassWall(Scene& scene, const Vec3& position, float yaw, float 
     FractureSetup setup;
     setup.pieces = 12;
     setup.breakMessage = "GlassBreak";
+    setup.layer = layers::kGlass;
     GameObject* pane = BuildGlassPane(scene, "GlassPane", {width, height, 0.04f}, setup, t);
     pane->transform()->SetLocalPosition({0, kSill + height * 0.5f, 0});
     auto* hole = pane->AddComponent<NavMeshObstacle>();

@@ -23,6 +23,7 @@ inline constexpr int kEnemy = 9;         // enemy bodies, dummies, a ball an ene
 inline constexpr int kPlayer = 10;       // the player's capsule
 inline constexpr int kFreeBall = 11;     // a ball an enemy has thrown or dropped
 inline constexpr int kFirstPerson = 12;  // the hands: seen only by the main camera
+inline constexpr int kGlass = 13;        // glass pane pieces: enemies may see through them
 }  // namespace layers
 
 struct PlayerDef {
@@ -47,6 +48,10 @@ struct EnemyDef {
     float hitMinTime = 0.2f;
     float ballForce = 2;
     float distanceOk = 2.5f;
+    bool justStay = true;   // never starts running on its own
+    bool useTarget = true;  // walks to target points when idle
+    bool seesThroughGlass = false;
+    float walkSpeed = 3.5f;
 };
 
 struct BallDef {

@@ -1,0 +1,78 @@
+// Loading each map scene of the build as the game does: the scene built from
+// its file (read and checked once, outside the timing) with physics, the
+// interface and the navigation mesh baked on load. Argument: build index.
+#include "content/BuildList.h"
+#include "content/MapFile.h"
+#include "content/MapScene.h"
+#include "platform/input/Screen.h"
+#include "platform/navigation/ColliderGeometry.h"
+#include "platform/navigation/NavMeshService.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/resources/Assets.h"
+#include "platform/scene/Scene.h"
+#include "platform/storage/MemoryPreferenceStore.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/time/FrameLoop.h"
+#include "platform/ui/UiSystem.h"
+#include "progress/Balls.h"
+#include "progress/Maps.h"
+
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+namespace rv {
+namespace {
+
+void BM_MapSceneLoad(benchmark::State& state) {
+    const int index = static_cast<int>(state.range(0));
+    MemoryPreferenceStore store;
+    SetPrefs(&store);
+    Screen::Set(540, 960);
+    std::string error;
+    std::vector<SceneDefinition> scenes;
+    if (!Balls::LoadShared(error) || !Maps::LoadShared(error) || !BuildList::Load(scenes, error)) {
+        state.SkipWithError(error.c_str());
+        SetPrefs(nullptr);
+        return;
+    }
+    Scene scene;
+    FrameLoop loop{scene};
+    UiSystem ui;
+    NavMeshService nav;
+    PhysicsWorld physics;
+    loop.AddService(&ui);
+    nav.SetGatherer(GatherStaticColliders);
+    loop.AddService(&nav);
+    scene.AddListener(&nav);
+    physics.Install(loop);
+    scene.SetBuildList(std::move(scenes));
+    for (auto _ : state) {
+        if (!scene.LoadSceneNow(index)) {
+            state.SkipWithError("the scene did not build");
+            break;
+        }
+    }
+    scene.Clear();
+    scene.RemoveListener(&nav);
+    loop.RemoveService(&nav);
+    loop.RemoveService(&ui);
+    SetPrefs(nullptr);
+}
+
+// Every map scene of the build list, by build index.
+void EveryMap(benchmark::internal::Benchmark* b) {
+    std::ifstream in(Assets::Path("build.json"));
+    const nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
+    const int count = list.is_discarded() ? 0 : static_cast<int>(list["scenes"].size());
+    for (int i = 1; i < count; ++i) {
+        b->Arg(i);
+    }
+    b->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_MapSceneLoad)->Apply(EveryMap);
+
+}  // namespace
+}  // namespace rv
