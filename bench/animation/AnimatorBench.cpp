@@ -4,7 +4,7 @@
 #include "platform/animation/HumanoidControllers.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 
 #include <benchmark/benchmark.h>
 

@@ -18,23 +18,18 @@
 #include "bot/AutoPlayer.h"
 #include "content/MapFile.h"
 #include "content/MapScene.h"
-#include "platform/audio/AudioDevice.h"
-#include "platform/audio/AudioService.h"
+#include "platform/app/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
-#include "platform/navigation/ColliderGeometry.h"
 #include "platform/navigation/NavMeshService.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/RenderSystem.h"
 #include "platform/resources/Assets.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/MemoryPreferenceStore.h"
 #include "platform/storage/PreferenceStore.h"
-#include "platform/time/FrameLoop.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/scene/FrameLoop.h"
 #include "progress/Balls.h"
 #include "progress/GameManager.h"
 #include "progress/Maps.h"
@@ -61,13 +56,9 @@ std::string ShippedMap(const char* relative) {
 // here), the tutorial and one more map, which the benchmarks choose.
 struct HeadlessWorld {
     MemoryPreferenceStore store;
-    Scene scene;
-    FrameLoop loop{scene};
-    UiSystem ui;
-    NavMeshService nav;
-    PhysicsWorld physics;
-    RenderSystem render{nullptr};
-    AudioService audio{OpenAudioDevice(AudioBackend::Null)};
+    Engine engine;
+    Scene& scene = engine.scene();
+    FrameLoop& loop = engine.loop();
     std::unique_ptr<AutoPlayer> bot;
     MapDefinition tutorial;
     MapDefinition map;
@@ -85,14 +76,9 @@ struct HeadlessWorld {
             !bench::ReadMapFile(mapPath, map, error)) {
             return false;
         }
-        nav.SetGatherer(GatherStaticColliders);
-        loop.AddService(&ui);
-        loop.AddService(&nav);
-        scene.AddListener(&nav);
-        physics.Install(loop);
-        loop.AddService(&render);
-        render.SetUiDrawList(&ui.DrawList());
-        loop.AddService(&audio);
+        if (!engine.Open(error)) {
+            return false;
+        }
         scene.SetBuildList({{"Loader", [](Scene&) {}},
                             {"Tutorial", [this](Scene& s) { BuildMapScene(s, tutorial); }},
                             {"Map", [this](Scene& s) { BuildMapScene(s, map); }}});
@@ -105,11 +91,6 @@ struct HeadlessWorld {
     ~HeadlessWorld() {
         bot.reset();
         scene.Clear();
-        loop.RemoveService(&audio);
-        loop.RemoveService(&render);
-        loop.RemoveService(&nav);
-        loop.RemoveService(&ui);
-        scene.RemoveListener(&nav);
         SetPrefs(nullptr);
         Physics::ResetLayerCollisions();
     }
@@ -153,13 +134,13 @@ void SceneLoad(benchmark::State& state, const std::string& mapPath) {
         // What a scene load costs: the file, the scene, the navigation bake
         // (the navigation service bakes when the scene has loaded).
         if (!bench::ReadMapFile(mapPath, world.map, error) || !world.scene.LoadSceneNow(2) ||
-            !world.nav.hasMesh()) {
+            !world.engine.navigation()->hasMesh()) {
             state.SkipWithError(error.empty() ? "no scene or no navigation" : error.c_str());
             return;
         }
     }
     state.counters["objects"] = static_cast<double>(world.scene.ObjectCount());
-    state.counters["navPolys"] = world.nav.polygonCount();
+    state.counters["navPolys"] = world.engine.navigation()->polygonCount();
 }
 
 void BotCampaign(benchmark::State& state) {

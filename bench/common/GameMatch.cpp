@@ -6,13 +6,10 @@
 #include "match/PlayerRaravedu.h"
 #include "match/Raravedu.h"
 #include "menus/RaraveduMenu.h"
-#include "platform/audio/AudioDevice.h"
-#include "platform/audio/AudioService.h"
+#include "platform/app/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/Screen.h"
-#include "platform/navigation/ColliderGeometry.h"
-#include "platform/navigation/NavMeshService.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/detail/BulletAccess.h"
@@ -20,9 +17,8 @@
 #include "platform/scene/Scene.h"
 #include "platform/storage/MemoryPreferenceStore.h"
 #include "platform/storage/PreferenceStore.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 #include "platform/time/Time.h"
-#include "platform/ui/UiSystem.h"
 #include "progress/Balls.h"
 #include "progress/Maps.h"
 
@@ -39,14 +35,10 @@ constexpr float kPlayerTurn = 0.6f;  // degrees a frame: one turn in 12 s
 
 struct GameMatch::Parts {
     MemoryPreferenceStore store;
-    Scene scene;
-    FrameLoop loop{scene};
     TickClock clock;
-    UiSystem ui;
-    NavMeshService nav;
-    PhysicsWorld physics;
-    RenderSystem render;
-    AudioService audio{OpenAudioDevice(AudioBackend::Null)};
+    Engine engine;  // the game's services, headless
+    Scene& scene = engine.scene();
+    FrameLoop& loop = engine.loop();
     MapDefinition map;
     Raravedu* control = nullptr;
     PlayerRaravedu* player = nullptr;
@@ -54,11 +46,6 @@ struct GameMatch::Parts {
 
     ~Parts() {
         scene.Clear();
-        scene.RemoveListener(&nav);
-        loop.RemoveService(&nav);
-        loop.RemoveService(&ui);
-        loop.RemoveService(&render);
-        loop.RemoveService(&audio);
         SetPrefs(nullptr);
     }
 };
@@ -84,16 +71,12 @@ bool GameMatch::Open(const std::string& file, int enemies, std::string& error) {
         e.energyMax = kEndlessEnergy;
         e.energy = 0;
     }
-    // The game's service order, with the clock's marks around the physics tick.
-    p.loop.AddService(&p.clock.start);
-    p.loop.AddService(&p.ui);
-    p.nav.SetGatherer(GatherStaticColliders);
-    p.loop.AddService(&p.nav);
-    p.scene.AddListener(&p.nav);
-    p.physics.Install(p.loop);
-    p.loop.AddService(&p.clock.end);
-    p.loop.AddService(&p.render);
-    p.loop.AddService(&p.audio);
+    // The game's services, with the clock's marks around the physics tick.
+    if (!p.engine.Open(error)) {
+        return false;
+    }
+    p.loop.InsertService(&p.clock.start, p.loop.services().front());
+    p.loop.InsertService(&p.clock.end, p.engine.render());
     const MapDefinition* map = &p.map;
     p.scene.SetBuildList({{"Loader", [](Scene&) {}},
                           {"Tutorial", [](Scene&) {}},
@@ -152,7 +135,7 @@ int GameMatch::enemiesDown() const {
 namespace rv::bench {
 
 WorldLoad GameMatch::load() const {
-    return WorldLoad::Of(detail::BulletWorld(p_->physics));
+    return WorldLoad::Of(detail::BulletWorld(*p_->engine.physics()));
 }
 
 }  // namespace rv::bench

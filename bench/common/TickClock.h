@@ -7,7 +7,7 @@
 // everything else in the frame.
 #pragma once
 
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 
 #include <chrono>
 

@@ -1,19 +1,15 @@
-// Loading each map scene of the build as the game does: the scene built from
-// its file (read and checked once, outside the timing) with physics, the
-// interface and the navigation mesh baked on load. Argument: build index.
+// Loading each map scene of the build as the game's headless run does: the
+// engine's services, the scene built from its file (read and checked once,
+// outside the timing) and the navigation mesh baked on load. Argument: build
+// index.
 #include "content/BuildList.h"
 #include "content/MapFile.h"
 #include "content/MapScene.h"
+#include "platform/app/Engine.h"
 #include "platform/input/Screen.h"
-#include "platform/navigation/ColliderGeometry.h"
-#include "platform/navigation/NavMeshService.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/resources/Assets.h"
-#include "platform/scene/Scene.h"
 #include "platform/storage/MemoryPreferenceStore.h"
 #include "platform/storage/PreferenceStore.h"
-#include "platform/time/FrameLoop.h"
-#include "platform/ui/UiSystem.h"
 #include "progress/Balls.h"
 #include "progress/Maps.h"
 
@@ -33,32 +29,21 @@ void BM_MapSceneLoad(benchmark::State& state) {
     Screen::Set(540, 960);
     std::string error;
     std::vector<SceneDefinition> scenes;
-    if (!Balls::LoadShared(error) || !Maps::LoadShared(error) || !BuildList::Load(scenes, error)) {
+    Engine engine;  // headless: null rendering and audio, as the game's headless run
+    if (!engine.Open(error) || !Balls::LoadShared(error) || !Maps::LoadShared(error) ||
+        !BuildList::Load(scenes, error)) {
         state.SkipWithError(error.c_str());
         SetPrefs(nullptr);
         return;
     }
-    Scene scene;
-    FrameLoop loop{scene};
-    UiSystem ui;
-    NavMeshService nav;
-    PhysicsWorld physics;
-    loop.AddService(&ui);
-    nav.SetGatherer(GatherStaticColliders);
-    loop.AddService(&nav);
-    scene.AddListener(&nav);
-    physics.Install(loop);
-    scene.SetBuildList(std::move(scenes));
+    engine.scene().SetBuildList(std::move(scenes));
     for (auto _ : state) {
-        if (!scene.LoadSceneNow(index)) {
+        if (!engine.scene().LoadSceneNow(index)) {
             state.SkipWithError("the scene did not build");
             break;
         }
     }
-    scene.Clear();
-    scene.RemoveListener(&nav);
-    loop.RemoveService(&nav);
-    loop.RemoveService(&ui);
+    engine.scene().Clear();
     SetPrefs(nullptr);
 }
 

@@ -21,15 +21,13 @@
 #include "match/PlayerRaravedu.h"
 #include "match/Raravedu.h"
 #include "match/RaraveduBall.h"
+#include "platform/app/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/Screen.h"
-#include "platform/navigation/ColliderGeometry.h"
 #include "platform/navigation/NavMeshService.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/RenderSystem.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 #include "platform/time/Time.h"
 
 #include <benchmark/benchmark.h>
@@ -37,6 +35,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace rv {
@@ -67,10 +67,10 @@ public:
         Random::Seed(11);
         Screen::Set(540, 960);
         Time::SetTimeScale(1);
-        nav_.SetGatherer(GatherStaticColliders);
-        loop_.AddService(&nav_);
-        physics_.Install(loop_);
-        loop_.AddService(&render_);
+        std::string error;
+        if (!engine_.Open(error)) {
+            std::abort();  // headless services always open
+        }
         scene_.BeginBatch();
         bench::ArenaScene::AddStaticBoxes(scene_);
         for (int i = 0; i < 8; ++i) {
@@ -97,13 +97,12 @@ public:
             BuildBall(scene_, BallRest(i), 0);
         }
         scene_.EndBatch();
-        nav_.Build(scene_);
+        engine_.navigation()->Build(scene_);
         control_->mode = Raravedu::Mode::play;
         for (int i = 0; i < kWarmUpFrames; ++i) {
             Frame();
         }
     }
-    ~EnemyArena() { loop_.RemoveService(&nav_); }
     EnemyArena(const EnemyArena&) = delete;
     EnemyArena& operator=(const EnemyArena&) = delete;
 
@@ -124,11 +123,18 @@ public:
     [[nodiscard]] double holding() const { return static_cast<double>(holding_); }
 
 private:
-    Scene scene_;
-    FrameLoop loop_{scene_};
-    NavMeshService nav_;
-    PhysicsWorld physics_;
-    RenderSystem render_;
+    // Navigation, physics and the null renderer: the enemies' own work.
+    static EngineDef Def() {
+        EngineDef def = EngineDef::Bare();
+        def.navigation = true;
+        def.physics = true;
+        def.render = true;
+        return def;
+    }
+
+    Engine engine_{Def()};
+    Scene& scene_ = engine_.scene();
+    FrameLoop& loop_ = engine_.loop();
     Raravedu* control_ = nullptr;
     PlayerRaravedu* player_ = nullptr;
     std::vector<RaraveduIA*> enemies_;

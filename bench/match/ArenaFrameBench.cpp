@@ -7,14 +7,13 @@
 #include "match/Raravedu.h"
 #include "match/RaraveduBall.h"
 #include "menus/RaraveduMenu.h"
+#include "platform/app/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/MemoryPreferenceStore.h"
 #include "platform/storage/PreferenceStore.h"
-#include "platform/time/FrameLoop.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/scene/FrameLoop.h"
 #include "progress/Balls.h"
 
 #include <benchmark/benchmark.h>
@@ -24,10 +23,9 @@ namespace {
 
 struct Arena {
     MemoryPreferenceStore store;
-    Scene scene;
-    FrameLoop loop{scene};
-    PhysicsWorld physics;
-    UiSystem ui;
+    Engine engine{Def()};
+    Scene& scene = engine.scene();
+    FrameLoop& loop = engine.loop();
     MapDefinition map;
 
     std::string error;
@@ -43,8 +41,9 @@ struct Arena {
         if (!MapFile::Load("maps/arena1.json", map, error)) {
             return false;
         }
-        physics.Install(loop);
-        loop.AddService(&ui);
+        if (!engine.Open(error)) {
+            return false;
+        }
         scene.SetBuildList({{"Loader", [](Scene&) {}},
                             {"Tutorial", [](Scene&) {}},
                             {"Arena", [this](Scene& s) { BuildMapScene(s, map); }}});
@@ -56,8 +55,14 @@ struct Arena {
     }
     ~Arena() {
         scene.Clear();
-        loop.RemoveService(&ui);
         SetPrefs(nullptr);
+    }
+    // The interface and physics: the frame's own work without navigation.
+    static EngineDef Def() {
+        EngineDef def = EngineDef::Bare();
+        def.interface = true;
+        def.physics = true;
+        return def;
     }
 };
 

@@ -8,7 +8,7 @@
 #include "platform/ragdoll/HumanoidPuppet.h"
 #include "platform/ragdoll/PuppetMaster.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 
 #include <benchmark/benchmark.h>
 

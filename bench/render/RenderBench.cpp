@@ -8,7 +8,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 
 #include <benchmark/benchmark.h>
 

@@ -23,6 +23,7 @@
 #include "../common/RawArena.h"
 #include "../common/RawPuppet.h"
 #include "../common/TickClock.h"
+#include "platform/app/Engine.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshBuildInput.h"
 #include "platform/navigation/NavMeshService.h"
@@ -33,7 +34,7 @@
 #include "platform/ragdoll/HumanoidPuppet.h"
 #include "platform/ragdoll/PuppetMaster.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 
 #include <DetourCrowd.h>
 #include <benchmark/benchmark.h>
@@ -42,6 +43,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -118,10 +120,12 @@ public:
 
 class EngineArena {
 public:
-    explicit EngineArena(int puppets) : loop_(scene_) {
-        loop_.AddService(&nav_);
-        physics_.Install(loop_);
-        nav_.Build(ArenaGeometry());
+    explicit EngineArena(int puppets) {
+        std::string error;
+        if (!engine_.Open(error)) {
+            std::abort();  // headless services always open
+        }
+        engine_.navigation()->Build(ArenaGeometry());
         arena_.emplace(scene_, ArenaScene::Settings{.ballMass = kBallMass, .throws = kThrows});
         director_ = scene_.CreateObject("Director")->AddComponent<Director>();
         director_->arena = &*arena_;
@@ -149,10 +153,17 @@ public:
     }
 
 private:
-    Scene scene_;
-    FrameLoop loop_;
-    NavMeshService nav_;
-    PhysicsWorld physics_;
+    // Navigation and physics: the simulation alone.
+    static EngineDef Def() {
+        EngineDef def = EngineDef::Bare();
+        def.navigation = true;
+        def.physics = true;
+        return def;
+    }
+
+    Engine engine_{Def()};
+    Scene& scene_ = engine_.scene();
+    FrameLoop& loop_ = engine_.loop();
     std::optional<ArenaScene> arena_;
     Director* director_ = nullptr;
     std::vector<PuppetMaster*> puppets_;

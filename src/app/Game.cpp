@@ -5,15 +5,10 @@
 #include "bot/BotRandom.h"
 #include "content/BuildList.h"
 #include "platform/app/Application.h"
-#include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
-#include "platform/navigation/ColliderGeometry.h"
-#include "platform/navigation/NavMeshService.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/publisher/PublisherSdk.h"
 #include "platform/render/PixelImage.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
@@ -21,7 +16,6 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SqlitePreferenceStore.h"
 #include "platform/time/Time.h"
-#include "platform/ui/UiSystem.h"
 #include "progress/Balls.h"
 #include "progress/Maps.h"
 
@@ -37,7 +31,7 @@
 
 namespace rv {
 
-Game::Game(RunOptions options) : options_(std::move(options)), loop_(scene_) {}
+Game::Game(RunOptions options) : options_(std::move(options)) {}
 
 Game::TemporaryFolder::~TemporaryFolder() {
     if (!path.empty()) {
@@ -47,15 +41,30 @@ Game::TemporaryFolder::~TemporaryFolder() {
 }
 
 Game::~Game() {
-    // The scene's components may still talk to the services while they go.
-    scene_.Clear();
-    for (EngineService* s : services_) {
-        loop_.RemoveService(s);
+    if (engine_) {
+        engine_->scene().Clear();  // while the bot and the store are still there
     }
-    if (nav_) {
-        scene_.RemoveListener(nav_.get());
-    }
+    bot_.reset();
+    engine_.reset();
     SetPrefs(nullptr);
+}
+
+EngineDef Game::MakeEngineDef() const {
+    EngineDef def;
+    def.windowed = !options_.headless;
+    def.window.width = options_.width;
+    def.window.height = options_.height;
+    def.window.fullscreen = options_.fullscreen;
+    if (!options_.screenshot.empty()) {
+        // One drawable pixel per asked-for pixel, drawn as fast as possible.
+        def.window.resizable = false;
+        def.window.highDpi = false;
+        def.window.vsync = false;
+        def.window.pauseOnFocusLoss = false;
+    }
+    def.audioBackend = options_.headless ? AudioBackend::Null : AudioBackend::Sdl;
+    def.publisherSettings = DataFolder::File("publisher.json");
+    return def;
 }
 
 bool Game::Init(std::string& error) {
@@ -99,35 +108,9 @@ bool Game::Init(std::string& error) {
     settings.language = options_.language;
     settings.urlOpener = options_.headless ? "log" : "system";
     app_ = std::make_unique<Application>(settings);
-    if (!options_.headless && !OpenWindow(error)) {
+    engine_ = std::make_unique<Engine>(MakeEngineDef());
+    if (!engine_->Open(error)) {
         return false;
-    }
-    // Services run in this order in each phase: window events, interface,
-    // navigation (agents move before the step), physics, rendering (after
-    // every tick's poses are final), audio.
-    ui_ = std::make_unique<UiSystem>();
-    nav_ = std::make_unique<NavMeshService>();
-    nav_->SetGatherer(GatherStaticColliders);
-    physics_ = std::make_unique<PhysicsWorld>();
-    render_ = std::make_unique<RenderSystem>(window_.get());
-    render_->SetUiDrawList(&ui_->DrawList());
-    audio_ = std::make_unique<AudioService>(
-        OpenAudioDevice(options_.headless ? AudioBackend::Null : AudioBackend::Sdl));
-    if (window_) {
-        services_.push_back(window_.get());
-    }
-    services_.push_back(ui_.get());
-    services_.push_back(nav_.get());
-    for (EngineService* s : services_) {
-        loop_.AddService(s);
-    }
-    scene_.AddListener(nav_.get());
-    physics_->Install(loop_);  // after navigation; undone when it goes
-    publisher_ = std::make_unique<PublisherSdk>(DataFolder::File("publisher.json"));
-    for (EngineService* s :
-         std::initializer_list<EngineService*>{publisher_.get(), render_.get(), audio_.get()}) {
-        loop_.AddService(s);
-        services_.push_back(s);
     }
 
     if (!Balls::LoadShared(error) || !Maps::LoadShared(error)) {
@@ -140,62 +123,28 @@ bool Game::Init(std::string& error) {
     if (!BuildList::MatchesMapRecords(scenes.size(), Maps::Shared().maps.size(), error)) {
         return false;
     }
-    scene_.SetBuildList(std::move(scenes));
+    Scene& scene = engine_->scene();
+    scene.SetBuildList(std::move(scenes));
     if (options_.autoplay) {
         bot_ = std::make_unique<AutoPlayer>(BotRandom::SeedFromGame());
-        bot_->Install(loop_, scene_);
+        bot_->Install(engine_->loop(), scene);
     }
     const int first = options_.scene >= 0 ? options_.scene : 0;
-    if (first >= scene_.SceneCountInBuildSettings()) {
+    if (first >= scene.SceneCountInBuildSettings()) {
         error = "no scene with build index " + std::to_string(first) + " (the build has " +
-                std::to_string(scene_.SceneCountInBuildSettings()) + ")";
+                std::to_string(scene.SceneCountInBuildSettings()) + ")";
         return false;
     }
-    return scene_.LoadSceneNow(first);
-}
-
-bool Game::OpenWindow(std::string& error) {
-    WindowOptions w;
-    w.width = options_.width;
-    w.height = options_.height;
-    w.fullscreen = options_.fullscreen;
-    if (!options_.screenshot.empty()) {
-        // One drawable pixel per asked-for pixel, drawn as fast as possible.
-        w.resizable = false;
-        w.highDpi = false;
-        w.vsync = false;
-        w.pauseOnFocusLoss = false;
-    }
-    window_ = std::make_unique<Window>();
-    if (!window_->Open(w)) {
-        error = window_->error();
-        window_.reset();
-        return false;
-    }
-    window_->AddPauseListener([this](bool paused) { OnPause(paused); });
-    return true;
-}
-
-void Game::OnPause(bool paused) {
-    // Like a phone game sent to the background: no frames and no sound.
-    AudioMixer& mixer = audio_->system().Mixer();
-    if (paused) {
-        volumeBeforePause_ = mixer.Volume(AudioGroup::Master);
-        mixer.SetVolume(AudioGroup::Master, 0);
-        Log("<APP> paused");
-    } else {
-        mixer.SetVolume(AudioGroup::Master, volumeBeforePause_);
-        Log("<APP> resumed");
-    }
-    audio_->system().Update(0);
+    return scene.LoadSceneNow(first);
 }
 
 int Game::RunWindowed() {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    while (!window_->quitRequested()) {
-        if (window_->paused()) {
-            window_->BeginFrame();  // keep reading events until we come back
+    Window& window = *engine_->window();
+    while (!window.quitRequested()) {
+        if (window.paused()) {
+            window.BeginFrame();  // keep reading events until we come back
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
             last = Clock::now();
             continue;
@@ -203,9 +152,9 @@ int Game::RunWindowed() {
         const auto now = Clock::now();
         const float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        loop_.RunFrame(dt);
+        loop().RunFrame(dt);
         if (Input::GetKeyDown(Key::F3)) {
-            render_->ToggleOverlay();  // frame time, physics tick, objects, draw calls
+            engine_->render()->ToggleOverlay();  // frame time, physics tick, objects, draw calls
         }
     }
     return 0;
@@ -215,9 +164,10 @@ int Game::RunScreenshot() {
     PixelImage shot;
     for (int i = 0; i < options_.frames; ++i) {
         if (i == options_.frames - 1) {
-            render_->RequestScreenCapture([&shot](const PixelImage& image) { shot = image; });
+            engine_->render()->RequestScreenCapture(
+                [&shot](const PixelImage& image) { shot = image; });
         }
-        loop_.RunFrame(1.0f / 60.0f);
+        loop().RunFrame(1.0f / 60.0f);
     }
     if (shot.empty()) {
         LogError("screenshot: the last frame could not be read back");
@@ -239,19 +189,19 @@ int Game::RunHeadless() {
     }
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < options_.frames; ++i) {
-        loop_.RunFrame(options_.frameTime);
+        loop().RunFrame(options_.frameTime);
     }
     const double wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     nlohmann::json summary = {
-        {"scene", scene_.ActiveBuildIndex()},
-        {"sceneName", scene_.ActiveSceneName()},
+        {"scene", scene().ActiveBuildIndex()},
+        {"sceneName", scene().ActiveSceneName()},
         {"seed", options_.seed},
         {"frames", Time::FrameCount()},
         {"physicsTicks", Time::FixedTickCount()},
         {"simSeconds", Time::Now()},
         {"wallMs", wallMs},
-        {"objects", scene_.ObjectCount()},
+        {"objects", scene().ObjectCount()},
         {"stateHash", StateHash()},
     };
     std::printf("%s\n", summary.dump().c_str());
@@ -267,7 +217,7 @@ uint64_t Game::StateHash() const {
             h = (h ^ p[i]) * 1099511628211ull;
         }
     };
-    for (const auto& o : scene_.objects()) {
+    for (const auto& o : engine_->scene().objects()) {
         mix(o->name().data(), o->name().size());
         const Vec3 p = o->transform()->position();
         const Quat r = o->transform()->rotation();

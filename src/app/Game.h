@@ -1,12 +1,11 @@
 // One run of the game: the data folder, the development log file, the save
-// store, the shared data assets, the build list, the scene and its frame
-// loop. Windowed and headless runs share all of it; only the services that
-// draw and play sound differ.
+// store, the shared data assets and the build list, over the engine
+// assembly. Windowed and headless runs share all of it; only the services
+// that draw and play sound differ.
 #pragma once
 
 #include "app/CommandLine.h"
-#include "platform/scene/Scene.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/app/Engine.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,13 +17,6 @@ namespace rv {
 class PreferenceStore;
 class Application;
 class AutoPlayer;
-class AudioService;
-class NavMeshService;
-class PhysicsWorld;
-class PublisherSdk;
-class UiSystem;
-class RenderSystem;
-class Window;
 
 class Game {
 public:
@@ -46,8 +38,8 @@ public:
     // Runs the given number of frames in the window and saves the last as PNG.
     int RunScreenshot();
 
-    [[nodiscard]] Scene& scene() { return scene_; }
-    [[nodiscard]] FrameLoop& loop() { return loop_; }
+    [[nodiscard]] Scene& scene() { return engine_->scene(); }
+    [[nodiscard]] FrameLoop& loop() { return engine_->loop(); }
     [[nodiscard]] const RunOptions& options() const { return options_; }
     // The built-in player, when the run has one.
     [[nodiscard]] AutoPlayer* bot() { return bot_.get(); }
@@ -56,8 +48,7 @@ public:
     [[nodiscard]] uint64_t StateHash() const;
 
 private:
-    [[nodiscard]] bool OpenWindow(std::string& error);
-    void OnPause(bool paused);
+    [[nodiscard]] EngineDef MakeEngineDef() const;
 
     // Removed last, after everything that writes into it has closed.
     struct TemporaryFolder {
@@ -66,20 +57,10 @@ private:
     };
     TemporaryFolder temporaryData_;
     RunOptions options_;
-    Scene scene_;
-    FrameLoop loop_;
     std::unique_ptr<PreferenceStore> store_;
     std::unique_ptr<Application> app_;
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<UiSystem> ui_;
-    std::unique_ptr<NavMeshService> nav_;
-    std::unique_ptr<PhysicsWorld> physics_;
-    std::unique_ptr<RenderSystem> render_;
-    std::unique_ptr<AudioService> audio_;
-    std::unique_ptr<PublisherSdk> publisher_;
-    std::vector<EngineService*> services_;
+    std::unique_ptr<Engine> engine_;
     std::unique_ptr<AutoPlayer> bot_;
-    float volumeBeforePause_ = 1;
 };
 
 }  // namespace rv

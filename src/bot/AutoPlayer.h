@@ -26,7 +26,7 @@
 #include "platform/navigation/NavMeshPath.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 
 #include <cstdint>
 #include <vector>

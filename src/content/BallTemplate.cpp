@@ -50,26 +50,26 @@ void Piece(Scene& scene, Transform* parent, const MeshPtr& mesh, const MaterialP
     o->AddComponent<MeshRenderer>(mesh, material);
 }
 
-// The look of each kind of the ball list, by index; kinds past the known
-// looks get a plain ball in a colour of their own.
-GameObject* BuildModel(Scene& scene, Transform* parent, int kind, float r) {
+// The look of a kind of the ball list; plain balls get a colour of their own
+// from their place in the list.
+GameObject* BuildModel(Scene& scene, Transform* parent, int kind, BallModel look, float r) {
     const BallMeshes& m = Meshes(r);
     GameObject* model = scene.CreateObject("Model" + std::to_string(kind), parent);
     Transform* t = model->transform();
     auto plain = [](Color c, float spec = 0.5f) { return palette::Plain(c, spec); };
-    switch (kind) {
-        case 0:  // classic red rubber with a white band
+    switch (look) {
+        case BallModel::classic:  // classic red rubber with a white band
             Piece(scene, t, m.ball, plain({0.88f, 0.12f, 0.12f, 1}));
             Piece(scene, t, m.band, plain({0.96f, 0.96f, 0.96f, 1}));
             break;
-        case 1:  // tennis
+        case BallModel::tennis:
             Piece(scene, t, m.ball, plain({0.82f, 0.92f, 0.18f, 1}, 0.1f));
             Piece(scene, t, m.band, plain({0.97f, 0.97f, 0.95f, 1}), Vec3(0), {0, 0, 70},
                   {1, 0.4f, 1});
             Piece(scene, t, m.band, plain({0.97f, 0.97f, 0.95f, 1}), Vec3(0), {0, 90, -70},
                   {1, 0.4f, 1});
             break;
-        case 2: {  // soccer: white with black patches
+        case BallModel::soccer: {  // soccer: white with black patches
             Piece(scene, t, m.ball, plain({0.97f, 0.97f, 0.97f, 1}));
             const Vec3 dirs[] = {{0, 1, 0},
                                  {0, -1, 0},
@@ -84,7 +84,7 @@ GameObject* BuildModel(Scene& scene, Transform* parent, int kind, float r) {
             }
             break;
         }
-        case 3:  // beach: stripes
+        case BallModel::beach:  // beach: stripes
             Piece(scene, t, m.ball, plain({0.98f, 0.98f, 0.98f, 1}));
             Piece(scene, t, m.band, plain({0.95f, 0.2f, 0.2f, 1}), {0, r * 0.45f, 0}, Vec3(0),
                   {0.9f, 1.6f, 0.9f});
@@ -92,7 +92,7 @@ GameObject* BuildModel(Scene& scene, Transform* parent, int kind, float r) {
             Piece(scene, t, m.band, plain({1.0f, 0.85f, 0.15f, 1}), {0, -r * 0.45f, 0}, Vec3(0),
                   {0.9f, 1.6f, 0.9f});
             break;
-        case 4:  // basket: orange with dark seams
+        case BallModel::basket:  // basket: orange with dark seams
             Piece(scene, t, m.ball, plain({0.95f, 0.45f, 0.1f, 1}, 0.2f));
             for (float a : {0.0f, 90.0f}) {
                 Piece(scene, t, m.band, plain({0.12f, 0.08f, 0.05f, 1}), Vec3(0), {0, a, 90},
@@ -101,13 +101,13 @@ GameObject* BuildModel(Scene& scene, Transform* parent, int kind, float r) {
             Piece(scene, t, m.band, plain({0.12f, 0.08f, 0.05f, 1}), Vec3(0), Vec3(0),
                   {1, 0.25f, 1});
             break;
-        case 5:  // rugby: a stretched brown ball with white lace
+        case BallModel::rugby:  // rugby: a stretched brown ball with white lace
             Piece(scene, t, m.ball, plain({0.55f, 0.3f, 0.15f, 1}, 0.3f), Vec3(0), Vec3(0),
                   {0.85f, 0.85f, 1.25f});
             Piece(scene, t, m.band, plain({0.96f, 0.96f, 0.96f, 1}), {0, r * 0.8f, 0}, {90, 0, 0},
                   {0.15f, 1, 0.6f});
             break;
-        case 6: {  // spiky
+        case BallModel::spiky: {
             Piece(scene, t, m.ball, plain({0.55f, 0.2f, 0.85f, 1}));
             const Vec3 dirs[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0},          {0, -1, 0},
                                  {0, 0, 1}, {0, 0, -1}, {0.6f, 0.6f, 0.5f}, {-0.6f, -0.6f, -0.5f}};
@@ -120,9 +120,9 @@ GameObject* BuildModel(Scene& scene, Transform* parent, int kind, float r) {
             }
             break;
         }
-        case 7:  // bomb: black with a fuse
-        case 9:  // meteor: glowing
-            if (kind == 7) {
+        case BallModel::bomb:    // bomb: black with a fuse
+        case BallModel::meteor:  // meteor: glowing
+            if (look == BallModel::bomb) {
                 Piece(scene, t, m.ball, plain({0.1f, 0.1f, 0.12f, 1}, 0.8f));
                 Piece(scene, t, m.fuse, plain({0.75f, 0.65f, 0.45f, 1}), {0, r * 1.05f, 0});
                 Piece(scene, t, m.patch, palette::Glow({1, 0.6f, 0.1f, 1}), {0, r * 1.35f, 0},
@@ -138,7 +138,7 @@ GameObject* BuildModel(Scene& scene, Transform* parent, int kind, float r) {
                 }
             }
             break;
-        case 8:  // bowling: glossy with three finger holes
+        case BallModel::bowling:  // bowling: glossy with three finger holes
             Piece(scene, t, m.ball, plain({0.12f, 0.2f, 0.55f, 1}, 0.95f));
             for (const Vec3& at :
                  {Vec3{-0.25f, 0.9f, 0.2f}, Vec3{0.25f, 0.9f, 0.2f}, Vec3{0, 0.85f, -0.3f}}) {
@@ -146,7 +146,7 @@ GameObject* BuildModel(Scene& scene, Transform* parent, int kind, float r) {
                       glm::normalize(at) * (r * 0.92f));
             }
             break;
-        default: {
+        case BallModel::plain: {
             const float hue = static_cast<float>(kind % 7) / 7.0f;
             Piece(scene, t, m.ball, plain({0.4f + 0.6f * hue, 0.9f - 0.6f * hue, 0.5f, 1}));
             break;
@@ -212,9 +212,11 @@ GameObject* BuildBall(Scene& scene, const Vec3& position, int specialBall, const
 
     auto* ball = root->AddComponent<RaraveduBall>();
     ball->specialBall = specialBall;
-    const int kinds = std::max<int>(1, static_cast<int>(Balls::Shared().balls.size()));
-    for (int k = 0; k < kinds; ++k) {
-        ball->ballsModels.emplace_back(BuildModel(scene, root->transform(), k, def.radius));
+    const std::vector<BallInfo>& kinds = Balls::Shared().balls;
+    for (size_t k = 0; k < std::max<size_t>(1, kinds.size()); ++k) {
+        const BallModel look = k < kinds.size() ? kinds[k].model : BallModel::plain;
+        ball->ballsModels.emplace_back(
+            BuildModel(scene, root->transform(), static_cast<int>(k), look, def.radius));
     }
     ball->sound = BuildSound(scene, root->transform());
     ball->launchFx = BuildTrail(scene, root->transform());

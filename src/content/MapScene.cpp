@@ -7,8 +7,11 @@
 #include "content/Palette.h"
 #include "content/SceneMotion.h"
 #include "content/Templates.h"
+#include "match/PlayerRaravedu.h"
 #include "match/Raravedu.h"
+#include "menus/RaraveduMenu.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Ensure.h"
 #include "platform/navigation/NavMeshSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
@@ -18,6 +21,7 @@
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
+#include <string>
 
 namespace rv {
 namespace {
@@ -82,7 +86,8 @@ void Cameras(Scene& scene, const MapDefinition& map, GameObject* player) {
     min->transform()->SetPosition(map.cameraMin);
     GameObject* max = scene.CreateObject("CameraLimitMax");
     max->transform()->SetPosition(map.cameraMax);
-    if (auto* rig = player->GetComponentInChildren<CameraControl>()) {
+    auto* rig = player->GetComponentInChildren<CameraControl>();
+    if (Ensure(rig != nullptr, "the player template has no camera rig")) {
         rig->LimitMin = min->transform();
         rig->LimitMax = max->transform();
     }
@@ -157,7 +162,8 @@ void BuildMapScene(Scene& scene, const MapDefinition& map) {
     BuildPools(scene);
     BuildHud(scene);
     GameObject* player = BuildPlayer(scene, PlayerDef{}, map.playerPosition, map.playerYaw);
-    if (auto* cam = player->GetComponentInChildren<Camera>()) {
+    auto* cam = player->GetComponentInChildren<Camera>();
+    if (Ensure(cam != nullptr, "the player template has no camera")) {
         cam->backgroundColor = map.look.sky;
     }
     Cameras(scene, map, player);
@@ -177,6 +183,19 @@ void BuildMapScene(Scene& scene, const MapDefinition& map) {
     for (const MapBall& b : map.balls) {
         BuildBall(scene, b.position, b.specialBall);
     }
+    CheckMapScene(scene);
+}
+
+bool CheckMapScene(Scene& scene) {
+    auto one = [&scene](size_t count, const char* what) {
+        return Ensure(count == 1, std::string("a map scene has ") + std::to_string(count) + " " +
+                                      what + " where it needs exactly one");
+    };
+    bool whole = one(scene.FindObjectsOfType<Raravedu>().size(), "match controllers");
+    whole = one(scene.FindObjectsOfType<RaraveduMenu>().size(), "screen controllers") && whole;
+    whole = one(scene.FindObjectsOfType<PlayerRaravedu>().size(), "players") && whole;
+    whole = one(scene.FindObjectsOfType<CameraControl>().size(), "camera rigs") && whole;
+    return whole;
 }
 
 }  // namespace rv

@@ -14,4 +14,9 @@ struct MapDefinition;
 
 void BuildMapScene(Scene& scene, const MapDefinition& map);
 
+// A map scene holds exactly one match controller, screen controller, player
+// and camera rig; anything else is a fault in how the scene was put
+// together (see platform/core/Ensure.h). True when it is whole.
+bool CheckMapScene(Scene& scene);
+
 }  // namespace rv

@@ -4,36 +4,57 @@
 #include "platform/resources/Assets.h"
 #include "platform/resources/JsonFile.h"
 #include "platform/resources/JsonReader.h"
+#include "progress/SharedList.h"
 
+#include <array>
 #include <limits>
 
 namespace rv {
 namespace {
 
-struct SharedBalls {
+Balls Fallback() {
     Balls list;
-    bool loaded = false;
-};
+    BallInfo owned;
+    owned.available = true;
+    list.balls.push_back(owned);
+    return list;
+}
 
-SharedBalls& Instance() {
-    static SharedBalls shared = [] {
-        SharedBalls s;
-        BallInfo owned;
-        owned.available = true;
-        s.list.balls.push_back(owned);
-        return s;
-    }();
+SharedList<Balls>& Instance() {
+    static SharedList<Balls> shared(
+        Fallback(), "<BALLS> Ball list used before it was loaded; using one default kind");
     return shared;
 }
 
+constexpr std::array<std::string_view, 11> kModelNames = {"plain", "classic", "tennis", "soccer",
+                                                          "beach", "basket",  "rugby",  "spiky",
+                                                          "bomb",  "bowling", "meteor"};
+
+void ReadModel(JsonReader& in, const nlohmann::json& value, const std::string& at,
+               BallModel& model) {
+    std::string name;
+    if (!in.String(value, at, "model", name) || !value.contains("model")) {
+        return;
+    }
+    if (!BallModelFromName(name, model)) {
+        std::string known;
+        for (std::string_view n : kModelNames) {
+            known += (known.empty() ? "" : ", ") + std::string(n);
+        }
+        in.Fail(JsonReader::Child(at, "model"),
+                "is not a ball model ('" + name.substr(0, 40) + "'); known: " + known);
+    }
+}
+
 bool ReadBall(JsonReader& in, const nlohmann::json& value, const std::string& at, BallInfo& ball) {
-    if (!in.Object(
-            value, at,
-            {"name", "icon", "price", "hitPower", "mass", "explosive", "available", "selected"})) {
+    if (!in.Object(value, at,
+                   {"name", "icon", "model", "price", "hitPower", "mass", "explosive", "available",
+                    "selected"})) {
         return false;
     }
     in.String(value, at, "name", ball.name);
     in.String(value, at, "icon", ball.icon);
+    ReadModel(in, value, at, ball.model);
     in.Int(value, at, "price", 0, std::numeric_limits<int>::max(), ball.price);
     if (in.Float(value, at, "hitPower", ball.hitPower) && ball.hitPower <= 0.0f) {
         in.Fail(JsonReader::Child(at, "hitPower"), Str("must be above 0, found ", ball.hitPower));
@@ -51,6 +72,21 @@ bool ReadBall(JsonReader& in, const nlohmann::json& value, const std::string& at
 }
 
 }  // namespace
+
+std::string_view BallModelName(BallModel model) {
+    const auto i = static_cast<size_t>(model);
+    return i < kModelNames.size() ? kModelNames[i] : "plain";
+}
+
+bool BallModelFromName(std::string_view name, BallModel& out) {
+    for (size_t i = 0; i < kModelNames.size(); ++i) {
+        if (kModelNames[i] == name) {
+            out = static_cast<BallModel>(i);
+            return true;
+        }
+    }
+    return false;
+}
 
 bool Balls::Parse(std::string fileName, std::string text, Balls& out, std::string& error) {
     JsonFile file;
@@ -94,31 +130,15 @@ bool Balls::LoadAsset(std::string_view relative, Balls& out, std::string& error)
 }
 
 bool Balls::LoadShared(std::string& error) {
-    SharedBalls& shared = Instance();
-    if (shared.loaded) {
-        return true;
-    }
-    if (!LoadAsset(kAssetPath, shared.list, error)) {
-        return false;
-    }
-    shared.loaded = true;
-    return true;
+    return Instance().Load(error);
 }
 
 Balls& Balls::Shared() {
-    SharedBalls& shared = Instance();
-    static bool warned = false;
-    if (!shared.loaded && !warned) {
-        warned = true;
-        LogError("<BALLS> Ball list used before it was loaded; using one default kind");
-    }
-    return shared.list;
+    return Instance().Get();
 }
 
 void Balls::SetShared(Balls list) {
-    SharedBalls& shared = Instance();
-    shared.list = std::move(list);
-    shared.loaded = true;
+    Instance().Set(std::move(list));
 }
 
 }  // namespace rv

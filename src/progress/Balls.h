@@ -10,15 +10,36 @@
 
 namespace rv {
 
+// How a kind looks: the model its balls and its store picture show.
+enum class BallModel {
+    plain,  // one colour
+    classic,
+    tennis,
+    soccer,
+    beach,
+    basket,
+    rugby,
+    spiky,
+    bomb,
+    bowling,
+    meteor,
+};
+
+// The model's name in the ball list ("tennis"), and back; false for a name
+// that is none of them.
+[[nodiscard]] std::string_view BallModelName(BallModel model);
+[[nodiscard]] bool BallModelFromName(std::string_view name, BallModel& out);
+
 struct BallInfo {
     std::string name = "Ball";  // shown in the ball store
     std::string icon;           // picture name; empty for none
-    int price = 100;            // coins
-    float hitPower = 0.15f;     // energy an enemy loses per hit
-    float mass = 15.0f;         // physics mass of a ball of this kind
-    bool explosive = false;     // balls of this kind explode on impact
-    bool available = false;     // owned; loaded from "BALLS"
-    bool selected = false;      // the kind in use; kept by the ball store
+    BallModel model = BallModel::plain;
+    int price = 100;         // coins
+    float hitPower = 0.15f;  // energy an enemy loses per hit
+    float mass = 15.0f;      // physics mass of a ball of this kind
+    bool explosive = false;  // balls of this kind explode on impact
+    bool available = false;  // owned; loaded from "BALLS"
+    bool selected = false;   // the kind in use; kept by the ball store
 };
 
 class Balls {

@@ -4,26 +4,25 @@
 #include "platform/resources/Assets.h"
 #include "platform/resources/JsonFile.h"
 #include "platform/resources/JsonReader.h"
+#include "progress/SharedList.h"
 
 #include <limits>
 
 namespace rv {
 namespace {
 
-struct SharedMaps {
+Maps Fallback() {
     Maps list;
-    bool loaded = false;
-};
+    MapInfo tutorial;
+    tutorial.stars = 1;
+    tutorial.available = true;
+    list.maps.push_back(tutorial);
+    return list;
+}
 
-SharedMaps& Instance() {
-    static SharedMaps shared = [] {
-        SharedMaps s;
-        MapInfo tutorial;
-        tutorial.stars = 1;
-        tutorial.available = true;
-        s.list.maps.push_back(tutorial);
-        return s;
-    }();
+SharedList<Maps>& Instance() {
+    static SharedList<Maps> shared(
+        Fallback(), "<MAPS> Map list used before it was loaded; using the tutorial record only");
     return shared;
 }
 
@@ -91,31 +90,15 @@ bool Maps::LoadAsset(std::string_view relative, Maps& out, std::string& error) {
 }
 
 bool Maps::LoadShared(std::string& error) {
-    SharedMaps& shared = Instance();
-    if (shared.loaded) {
-        return true;
-    }
-    if (!LoadAsset(kAssetPath, shared.list, error)) {
-        return false;
-    }
-    shared.loaded = true;
-    return true;
+    return Instance().Load(error);
 }
 
 Maps& Maps::Shared() {
-    SharedMaps& shared = Instance();
-    static bool warned = false;
-    if (!shared.loaded && !warned) {
-        warned = true;
-        LogError("<MAPS> Map list used before it was loaded; using the tutorial record only");
-    }
-    return shared.list;
+    return Instance().Get();
 }
 
 void Maps::SetShared(Maps list) {
-    SharedMaps& shared = Instance();
-    shared.list = std::move(list);
-    shared.loaded = true;
+    Instance().Set(std::move(list));
 }
 
 }  // namespace rv

@@ -9,7 +9,6 @@
 #include "match/RaraveduBall.h"
 #include "menus/RaraveduMenu.h"
 #include "platform/fracture/Fracturable.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/storage/MemoryPreferenceStore.h"
 #include "platform/storage/PreferenceStore.h"
@@ -157,14 +156,18 @@ TEST_F(MapFileTest, RampsCountAsFloorWhereTheirTopIs) {
 // The shipped build list and maps: they load, and the arena is a real level.
 class ShippedMapsTest : public ::testing::Test {
 protected:
-    ShippedMapsTest() : world(1, 1.0f / 64.0f) {
+    ShippedMapsTest() : world(1, 1.0f / 64.0f, PhysicsOnly()) {
         SetPrefs(&store);
         GameManager::ResetForTests();
         std::string error;
         Balls shipped;
         EXPECT_TRUE(Balls::LoadAsset(Balls::kAssetPath, shipped, error)) << error;
         Balls::SetShared(shipped);
-        physics.Install(world.loop());
+    }
+    static EngineDef PhysicsOnly() {
+        EngineDef def = EngineDef::Bare();
+        def.physics = true;
+        return def;
     }
     ~ShippedMapsTest() override {
         world.scene().Clear();
@@ -172,7 +175,6 @@ protected:
     }
     MemoryPreferenceStore store;
     TestWorld world;
-    PhysicsWorld physics;
 };
 
 TEST_F(ShippedMapsTest, TheBuildListIsLoaderTutorialThenTheFirstArena) {

@@ -109,17 +109,15 @@ struct TestEnemy {
 
 class EnemyWorld {
 public:
-    explicit EnemyWorld(uint64_t seed = 7) : world(seed) {
+    // Navigation, physics and (null) rendering; the interface when a test
+    // drives the on-screen stick.
+    explicit EnemyWorld(uint64_t seed = 7, bool interface = false)
+        : world(seed, 1.0f / 60.0f, Def(interface)), nav(*world.engine().navigation()) {
         Screen::Set(540, 960);
         Time::SetTimeScale(1);
         Physics::ResetLayerCollisions();
         GameManager::ballHitPower = 1;
-        nav.SetGatherer(GatherStaticColliders);
-        world.loop().AddService(&nav);
-        physics.Install(world.loop());
-        world.loop().AddService(&render);
     }
-    ~EnemyWorld() { world.loop().RemoveService(&nav); }
     EnemyWorld(const EnemyWorld&) = delete;
     EnemyWorld& operator=(const EnemyWorld&) = delete;
 
@@ -283,10 +281,17 @@ public:
         return done();
     }
 
+    static EngineDef Def(bool interface) {
+        EngineDef def = EngineDef::Bare();
+        def.interface = interface;
+        def.navigation = true;
+        def.physics = true;
+        def.render = true;
+        return def;
+    }
+
     TestWorld world;
-    NavMeshService nav;
-    PhysicsWorld physics;
-    RenderSystem render;
+    NavMeshService& nav;
     MaterialPtr faceMaterial = std::make_shared<Material>("Face", Color{0.9f, 0.7f, 0.6f, 1});
     Vec3 playerStart{0, 0.1f, 0};
     Camera* camera = nullptr;

@@ -78,9 +78,7 @@ TEST(FirstArena, PlayerWalksOutOfThePoolByItsSteps) {
     };
     for (const Case c : {Case{0.0f, true}, Case{0.9f, true}, Case{2.8f, false}}) {
         SCOPED_TRACE(c.z);
-        test::EnemyWorld w(0);
-        UiSystem ui;  // lays out the stick the thumb goes to
-        w.world.loop().AddService(&ui);
+        test::EnemyWorld w(0, true);  // the interface lays out the stick the thumb goes to
         MapDefinition map;
         std::string error;
         ASSERT_TRUE(Balls::LoadShared(error)) << error;
@@ -109,7 +107,6 @@ TEST(FirstArena, PlayerWalksOutOfThePoolByItsSteps) {
         w.world.StepSeconds(2);
         EXPECT_EQ(player->position().y > -0.1f, c.out) << player->position().y;
         EXPECT_EQ(player->position().x > 12.2f, c.out) << player->position().x;
-        w.world.loop().RemoveService(&ui);
     }
 }
 

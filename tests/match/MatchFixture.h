@@ -1,4 +1,4 @@
-// A small match for scene-level tests: physics and the interface installed,
+// A small match for scene-level tests: the interface and physics assembled,
 // a floor, the controller, the interface, the player, the pools, and
 // whatever enemies and balls a test asks for, built the way a map scene is.
 // Frames are 1/64 s so that sums of frame times are exact.
@@ -34,6 +34,14 @@
 namespace rv::match_test {
 
 inline constexpr float kFrame = 1.0f / 64.0f;
+
+// The interface and physics; no navigation, rendering or sound.
+inline EngineDef MatchEngine() {
+    EngineDef def = EngineDef::Bare();
+    def.interface = true;
+    def.physics = true;
+    return def;
+}
 
 // Ball kinds for tests: 0 plain (hit power 1), 1 explosive.
 inline Balls TestBalls() {
@@ -87,17 +95,14 @@ inline MatchSetup Scenario(int enemies, int balls = 1,
 
 class MatchTest : public ::testing::Test {
 protected:
-    MatchTest() : world(1, kFrame) {
+    MatchTest() : world(1, kFrame, MatchEngine()) {
         Screen::Set(540, 960);
         SetPrefs(&store);
         GameManager::ResetForTests();
         Balls::SetShared(TestBalls());
-        physics.Install(world.loop());
-        world.loop().AddService(&ui);
     }
     ~MatchTest() override {
         world.scene().Clear();
-        world.loop().RemoveService(&ui);
         SetPrefs(nullptr);
         Physics::ResetLayerCollisions();
     }
@@ -133,8 +138,6 @@ protected:
     void Seconds(float s) { world.StepSeconds(s); }
 
     TestWorld world;
-    PhysicsWorld physics;
-    UiSystem ui;
     MemoryPreferenceStore store;
     Raravedu* control = nullptr;
     RaraveduMenu* menu = nullptr;

@@ -28,10 +28,15 @@ TEST(Balls, AuthoredListFitsTheGame) {
         EXPECT_GT(ball.price, list.balls[i - 1].price) << "prices rise along the list, kind " << i;
         explosive = explosive || ball.explosive;
     }
+    std::set<BallModel> models;
     for (const BallInfo& ball : list.balls) {
         EXPECT_FALSE(ball.icon.empty()) << ball.name;
         names.insert(ball.name);
+        models.insert(ball.model);
+        BallModel back;
+        EXPECT_TRUE(BallModelFromName(BallModelName(ball.model), back) && back == ball.model);
     }
+    EXPECT_EQ(models.size(), list.balls.size()) << "each kind has a look of its own";
     EXPECT_TRUE(explosive);
     EXPECT_EQ(names.size(), list.balls.size()) << "names are unique";
 }
@@ -49,6 +54,7 @@ TEST(Balls, FieldsLeftOutTakeTheRecordDefaults) {
     EXPECT_FLOAT_EQ(ball.mass, 15.0f);
     EXPECT_FALSE(ball.explosive);
     EXPECT_FALSE(ball.selected);
+    EXPECT_EQ(ball.model, BallModel::plain);
 }
 
 // A bad second record on line 4; the message must point at its value.
@@ -71,8 +77,11 @@ TEST(Balls, BadRecordsAreNamedWithTheirLine) {
         {R"({"name": ""})", "\"\"", "balls[1].name must not be empty"},
         {R"({"name": 5})", "5", "balls[1].name must be a string, found 5"},
         {R"({"hitpower": 2})", "2",
-         "balls[1].hitpower is not a known field (expected one of: name, icon, price, hitPower, "
-         "mass, explosive, available, selected)"},
+         "balls[1].hitpower is not a known field (expected one of: name, icon, model, price, "
+         "hitPower, mass, explosive, available, selected)"},
+        {R"({"model": "golf"})", "\"golf\"",
+         "balls[1].model is not a ball model ('golf'); known: plain, classic, tennis, soccer, "
+         "beach, basket, rugby, spiky, bomb, bowling, meteor"},
         {"7", "7", "balls[1] must be an object, found number"},
     };
     for (const Case& c : cases) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/audio/AudioSystem.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 
 namespace rv {
 

@@ -27,7 +27,7 @@
 #include "platform/navigation/NavMeshPath.h"
 #include "platform/navigation/NavMeshSettings.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 
 #include <functional>
 #include <memory>

@@ -14,7 +14,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 
 #include <memory>
 

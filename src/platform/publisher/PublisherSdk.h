@@ -6,7 +6,7 @@
 // loop's AfterUpdate phase.
 #pragma once
 
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 
 #include <filesystem>
 #include <functional>

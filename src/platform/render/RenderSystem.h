@@ -18,7 +18,7 @@
 #include "platform/render/FrameBuilder.h"
 #include "platform/render/FrameData.h"
 #include "platform/render/PixelImage.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 #include "platform/ui/UiDrawList.h"
 
 #include <chrono>

@@ -7,7 +7,7 @@
 // background; coming back resumes. Register it as the first service.
 #pragma once
 
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 
 #include <functional>
 #include <memory>

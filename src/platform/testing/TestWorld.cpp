@@ -3,9 +3,19 @@
 #include "platform/core/Random.h"
 #include "platform/time/Time.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 namespace rv {
 
-TestWorld::TestWorld(uint64_t seed, float frameTime) : loop_(scene_), frameTime_(frameTime) {
+TestWorld::TestWorld(uint64_t seed, float frameTime, std::optional<EngineDef> def)
+    : engine_(def ? std::move(*def) : EngineDef::Bare()), frameTime_(frameTime) {
+    std::string error;
+    if (!engine_.Open(error)) {
+        std::fprintf(stderr, "TestWorld: the engine did not open: %s\n", error.c_str());
+        std::abort();
+    }
     Random::Seed(seed);
     Input::Reset();
 }
@@ -15,16 +25,16 @@ TestWorld::~TestWorld() {
 }
 
 GameObject* TestWorld::Create(std::string name, Transform* parent) {
-    return scene_.CreateObject(std::move(name), parent);
+    return scene().CreateObject(std::move(name), parent);
 }
 
 void TestWorld::SetBuildList(std::vector<SceneDefinition> scenes) {
-    scene_.SetBuildList(std::move(scenes));
+    scene().SetBuildList(std::move(scenes));
 }
 
 void TestWorld::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
-        loop_.RunFrame(frameTime_);
+        loop().RunFrame(frameTime_);
     }
 }
 

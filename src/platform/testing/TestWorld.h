@@ -2,7 +2,8 @@
 // seeded random source and cleared input. Step it frame by frame at a fixed
 // frame time, inject input, and read the components' fields.
 //
-//   TestWorld world;                       // empty scene, seed 1
+//   TestWorld world;                       // empty scene, seed 1, no services
+//   TestWorld game(1, 1.0f / 64, EngineDef{});  // the game's services, headless
 //   auto* go = world.Create("Ball");
 //   auto* c = go->AddComponent<MyComponent>();
 //   world.Step();                          // one 1/60 s frame: Start, ticks...
@@ -11,34 +12,40 @@
 //   world.Tap({270, 480});                 // a touch down then up
 #pragma once
 
+#include "platform/app/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace rv {
 
 class TestWorld {
 public:
-    explicit TestWorld(uint64_t seed = 1, float frameTime = 1.0f / 60.0f);
+    // Without a def the world has only its scene and frame loop; with one,
+    // the engine assembles those services (a def that cannot open aborts).
+    explicit TestWorld(uint64_t seed = 1, float frameTime = 1.0f / 60.0f,
+                       std::optional<EngineDef> def = std::nullopt);
     ~TestWorld();
 
-    [[nodiscard]] Scene& scene() { return scene_; }
-    [[nodiscard]] FrameLoop& loop() { return loop_; }
+    [[nodiscard]] Engine& engine() { return engine_; }
+    [[nodiscard]] Scene& scene() { return engine_.scene(); }
+    [[nodiscard]] FrameLoop& loop() { return engine_.loop(); }
 
     GameObject* Create(std::string name, Transform* parent = nullptr);
     // Builds objects the way a loaded scene does: Awake for all, then OnEnable.
     template <typename Fn>
     void Build(Fn&& fn) {
-        scene_.BeginBatch();
-        fn(scene_);
-        scene_.EndBatch();
+        scene().BeginBatch();
+        fn(scene());
+        scene().EndBatch();
     }
     void SetBuildList(std::vector<SceneDefinition> scenes);
-    bool LoadScene(int buildIndex) { return scene_.LoadSceneNow(buildIndex); }
+    bool LoadScene(int buildIndex) { return scene().LoadSceneNow(buildIndex); }
 
     void Step(int frames = 1);
     // Runs frames of the world's frame time until `seconds` of unscaled time pass.
@@ -59,8 +66,7 @@ public:
     void MouseButton(int button, bool down);
 
 private:
-    Scene scene_;
-    FrameLoop loop_;
+    Engine engine_;
     float frameTime_;
 };
 

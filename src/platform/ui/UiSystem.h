@@ -15,7 +15,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/input/Input.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 #include "platform/ui/GrayscaleTextures.h"
 #include "platform/ui/UiDrawList.h"
 

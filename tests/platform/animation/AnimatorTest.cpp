@@ -3,7 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 #include "platform/time/Time.h"
 
 #include <gtest/gtest.h>

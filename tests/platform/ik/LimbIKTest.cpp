@@ -7,7 +7,7 @@
 #include "platform/ik/TwoBoneIK.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

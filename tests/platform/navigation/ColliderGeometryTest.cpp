@@ -1,7 +1,6 @@
 #include "platform/navigation/ColliderGeometry.h"
 #include "platform/navigation/NavMeshService.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/testing/TestWorld.h"
 
@@ -18,13 +17,11 @@ GameObject* Box(Scene& s, const char* name, Vec3 at, Vec3 size) {
 }
 
 TEST(ColliderGeometry, StaticCollidersBecomeTheNavigationMesh) {
-    TestWorld world;
-    PhysicsWorld physics;
-    physics.Install(world.loop());
-    NavMeshService nav;
-    nav.SetGatherer(GatherStaticColliders);
-    world.loop().AddService(&nav);
-    world.scene().AddListener(&nav);
+    EngineDef def = EngineDef::Bare();
+    def.navigation = true;
+    def.physics = true;
+    TestWorld world(1, 1.0f / 60.0f, def);
+    NavMeshService& nav = *world.engine().navigation();
     world.SetBuildList({{"room", [](Scene& s) {
                              Box(s, "Floor", {0, -0.5f, 0}, {20, 1, 20});
                              // A wall across the middle with a gap at one end.
@@ -51,7 +48,6 @@ TEST(ColliderGeometry, StaticCollidersBecomeTheNavigationMesh) {
 
     NavMeshHit hit;
     EXPECT_TRUE(nav.SamplePosition({5, 0, 5}, hit, 0.2f));  // under the crate stays walkable
-    world.scene().RemoveListener(&nav);
 }
 
 }  // namespace

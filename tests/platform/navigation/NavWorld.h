@@ -7,7 +7,7 @@
 #include "platform/navigation/NavMeshService.h"
 #include "platform/navigation/NavMeshSource.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 #include "platform/time/Time.h"
 
 #include <string>

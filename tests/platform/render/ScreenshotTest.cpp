@@ -5,7 +5,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Window.h"
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/time/FrameLoop.h"
+#include "platform/scene/FrameLoop.h"
 
 #include "platform/input/Input.h"
 #include "platform/time/Time.h"
@@ -28,6 +28,10 @@ FrameLoop* FrameLoop::Current() {
 
 void FrameLoop::AddService(EngineService* service) {
     services_.push_back(service);
+}
+
+void FrameLoop::InsertService(EngineService* service, EngineService* before) {
+    services_.insert(std::find(services_.begin(), services_.end(), before), service);
 }
 
 void FrameLoop::RemoveService(EngineService* service) {

@@ -36,7 +36,10 @@ public:
 
     // Services run in the order they were added.
     void AddService(EngineService* service);
+    // Runs `service` just before `before` (last when `before` is not there).
+    void InsertService(EngineService* service, EngineService* before);
     void RemoveService(EngineService* service);
+    [[nodiscard]] const std::vector<EngineService*>& services() const { return services_; }
 
     // Runs one frame of `unscaledDelta` real seconds.
     void RunFrame(float unscaledDelta);

@@ -1,0 +1,25 @@
+# Fails the build when a file crosses the engine layer: game code (src/
+# outside platform/) includes a library the engine wraps, or an engine
+# module's detail/ header; the engine includes a game header.
+# Usage: cmake -DSRC=<src dir> -DSTAMP=<file> -P CheckLayers.cmake
+file(GLOB_RECURSE files "${SRC}/*.cpp" "${SRC}/*.h")
+set(wrapped "<(SDL|SDL2/|epoxy/|GL/|GLES|EGL/|bt[A-Z]|Bullet|LinearMath/|Recast|Detour|sqlite3|stb|imgui|backends/|spdlog/|fmt/)")
+set(faults "")
+foreach(f ${files})
+  file(RELATIVE_PATH rel "${SRC}" "${f}")
+  file(STRINGS "${f}" includes REGEX "^[ \t]*#[ \t]*include")
+  foreach(line ${includes})
+    if(rel MATCHES "^platform/")
+      if(line MATCHES "include[ \t]*\"" AND NOT line MATCHES "\"platform/")
+        list(APPEND faults "src/${rel}: the engine includes game code: ${line}")
+      endif()
+    elseif(line MATCHES "${wrapped}" OR line MATCHES "\"platform/[a-z]+/detail/")
+      list(APPEND faults "src/${rel}: game code reaches past the engine layer: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  list(JOIN faults "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()
+file(TOUCH "${STAMP}")

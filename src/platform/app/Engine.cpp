@@ -1,0 +1,138 @@
+#include "platform/app/Engine.h"
+
+#include "platform/audio/AudioService.h"
+#include "platform/core/Log.h"
+#include "platform/navigation/ColliderGeometry.h"
+#include "platform/navigation/NavMeshService.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/publisher/PublisherSdk.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
+
+namespace rv {
+namespace {
+
+template <typename Service>
+void Drop(FrameLoop& loop, std::unique_ptr<Service>& service) {
+    if (service) {
+        loop.RemoveService(service.get());
+        service.reset();
+    }
+}
+
+}  // namespace
+
+EngineDef EngineDef::Bare() {
+    EngineDef def;
+    def.interface = false;
+    def.navigation = false;
+    def.physics = false;
+    def.render = false;
+    def.audio = false;
+    return def;
+}
+
+Engine::Engine(EngineDef def) : def_(std::move(def)) {}
+
+Engine::~Engine() {
+    Close();
+}
+
+bool Engine::Open(std::string& error) {
+    if (open_) {
+        return true;
+    }
+    if (def_.windowed) {
+        window_ = std::make_unique<Window>();
+        if (!window_->Open(def_.window)) {
+            error = window_->error();
+            window_.reset();
+            return false;
+        }
+        window_->AddPauseListener([this](bool paused) { OnFocusPause(paused); });
+        Register(window_.get());
+    }
+    if (def_.interface) {
+        ui_ = std::make_unique<UiSystem>();
+        Register(ui_.get());
+    }
+    if (def_.navigation) {
+        nav_ = std::make_unique<NavMeshService>(def_.navMesh);
+        nav_->SetGatherer(GatherStaticColliders);
+        Register(nav_.get());
+        scene_.AddListener(nav_.get());
+    }
+    if (def_.physics) {
+        physics_ = std::make_unique<PhysicsWorld>();
+        physics_->Install(loop_);  // registers with the loop and the scene
+        services_.push_back(physics_.get());
+    }
+    if (!def_.publisherSettings.empty()) {
+        publisher_ = std::make_unique<PublisherSdk>(def_.publisherSettings);
+        Register(publisher_.get());
+    }
+    if (def_.render) {
+        render_ = std::make_unique<RenderSystem>(window_.get());
+        if (ui_) {
+            render_->SetUiDrawList(&ui_->DrawList());
+        }
+        Register(render_.get());
+    }
+    if (def_.audio) {
+        audio_ = std::make_unique<AudioService>(OpenAudioDevice(def_.audioBackend));
+        Register(audio_.get());
+    }
+    open_ = true;
+    return true;
+}
+
+void Engine::Adopt(std::unique_ptr<EngineService> service) {
+    Register(service.get());
+    adopted_.push_back(std::move(service));
+}
+
+void Engine::Register(EngineService* service) {
+    loop_.AddService(service);
+    services_.push_back(service);
+}
+
+void Engine::OnFocusPause(bool paused) {
+    if (!audio_) {
+        return;
+    }
+    // Like a phone game sent to the background: no frames and no sound.
+    AudioMixer& mixer = audio_->system().Mixer();
+    if (paused) {
+        volumeBeforePause_ = mixer.Volume(AudioGroup::Master);
+        mixer.SetVolume(AudioGroup::Master, 0);
+        Log("<APP> paused");
+    } else {
+        mixer.SetVolume(AudioGroup::Master, volumeBeforePause_);
+        Log("<APP> resumed");
+    }
+    audio_->system().Update(0);
+}
+
+void Engine::Close() {
+    // The scene's components may still talk to the services while they go.
+    scene_.Clear();
+    // The last registered goes first, so each service outlives those after it.
+    while (!adopted_.empty()) {
+        loop_.RemoveService(adopted_.back().get());
+        adopted_.pop_back();
+    }
+    if (nav_) {
+        scene_.RemoveListener(nav_.get());
+    }
+    Drop(loop_, audio_);
+    Drop(loop_, render_);
+    Drop(loop_, publisher_);
+    Drop(loop_, physics_);
+    Drop(loop_, nav_);
+    Drop(loop_, ui_);
+    Drop(loop_, window_);
+    services_.clear();
+    open_ = false;
+}
+
+}  // namespace rv

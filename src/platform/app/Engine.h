@@ -1,0 +1,103 @@
+// The engine assembly: one scene, its frame loop and every engine service,
+// made from an EngineDef of defaults. Services are created and registered
+// once, in frame-phase order:
+//   window (events) -> interface (touches on panels) -> navigation (agents
+//   move before the step) -> physics -> publisher -> rendering (after every
+//   tick's poses are final) -> audio
+// and torn down in reverse, after the scene's objects are gone. A service
+// that is switched off in the def is simply absent; the others keep their
+// order. Services adopted later run after these and go first.
+#pragma once
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/navigation/NavMeshSettings.h"
+#include "platform/render/Window.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/FrameLoop.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rv {
+
+class AudioService;
+class NavMeshService;
+class PhysicsWorld;
+class PublisherSdk;
+class RenderSystem;
+class UiSystem;
+
+struct EngineDef {
+    // A real window and GPU context; otherwise rendering draws nothing (its
+    // visibility flags still come from the cameras) and no device is opened.
+    bool windowed = false;
+    WindowOptions window;
+    bool interface = true;
+    bool navigation = true;
+    NavMeshSettings navMesh;
+    bool physics = true;
+    bool render = true;
+    bool audio = true;
+    AudioBackend audioBackend = AudioBackend::Null;
+    // The publisher's settings file; empty for no publisher.
+    std::filesystem::path publisherSettings;
+
+    // Only the scene and its frame loop: for tests of single services.
+    [[nodiscard]] static EngineDef Bare();
+};
+
+class Engine {
+public:
+    explicit Engine(EngineDef def = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Creates and registers the services. False with a message when the
+    // window or its context cannot be had.
+    [[nodiscard]] bool Open(std::string& error);
+
+    [[nodiscard]] Scene& scene() { return scene_; }
+    [[nodiscard]] FrameLoop& loop() { return loop_; }
+    [[nodiscard]] const EngineDef& def() const { return def_; }
+
+    // Each is null when the def leaves it out.
+    [[nodiscard]] Window* window() { return window_.get(); }
+    [[nodiscard]] UiSystem* ui() { return ui_.get(); }
+    [[nodiscard]] NavMeshService* navigation() { return nav_.get(); }
+    [[nodiscard]] PhysicsWorld* physics() { return physics_.get(); }
+    [[nodiscard]] PublisherSdk* publisher() { return publisher_.get(); }
+    [[nodiscard]] RenderSystem* render() { return render_.get(); }
+    [[nodiscard]] AudioService* audio() { return audio_.get(); }
+
+    // Runs a further service after the engine's own, until the engine closes;
+    // adopted services are torn down first, the last adopted first.
+    void Adopt(std::unique_ptr<EngineService> service);
+
+    // The engine's services, adopted ones included, in the order they run.
+    [[nodiscard]] const std::vector<EngineService*>& services() const { return services_; }
+
+private:
+    void Register(EngineService* service);
+    void OnFocusPause(bool paused);
+    void Close();
+
+    EngineDef def_;
+    Scene scene_;
+    FrameLoop loop_{scene_};
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<UiSystem> ui_;
+    std::unique_ptr<NavMeshService> nav_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<PublisherSdk> publisher_;
+    std::unique_ptr<RenderSystem> render_;
+    std::unique_ptr<AudioService> audio_;
+    std::vector<std::unique_ptr<EngineService>> adopted_;
+    std::vector<EngineService*> services_;
+    float volumeBeforePause_ = 1;
+    bool open_ = false;
+};
+
+}  // namespace rv
