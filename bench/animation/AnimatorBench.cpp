@@ -2,9 +2,9 @@
 // writing the pose to 17 bone objects each.
 #include "platform/animation/Animator.h"
 #include "platform/animation/HumanoidControllers.h"
+#include "platform/scene/FrameLoop.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/FrameLoop.h"
 
 #include <benchmark/benchmark.h>
 

@@ -26,8 +26,8 @@
 #include "platform/core/Random.h"
 #include "platform/input/Screen.h"
 #include "platform/navigation/NavMeshService.h"
-#include "platform/scene/Scene.h"
 #include "platform/scene/FrameLoop.h"
+#include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
 
 #include <benchmark/benchmark.h>

@@ -10,10 +10,10 @@
 #include "platform/app/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
+#include "platform/scene/FrameLoop.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/MemoryPreferenceStore.h"
 #include "platform/storage/PreferenceStore.h"
-#include "platform/scene/FrameLoop.h"
 #include "progress/Balls.h"
 
 #include <benchmark/benchmark.h>

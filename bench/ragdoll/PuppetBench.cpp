@@ -7,8 +7,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ragdoll/HumanoidPuppet.h"
 #include "platform/ragdoll/PuppetMaster.h"
-#include "platform/scene/Scene.h"
 #include "platform/scene/FrameLoop.h"
+#include "platform/scene/Scene.h"
 
 #include <benchmark/benchmark.h>
 

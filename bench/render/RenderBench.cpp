@@ -7,8 +7,8 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
-#include "platform/scene/Scene.h"
 #include "platform/scene/FrameLoop.h"
+#include "platform/scene/Scene.h"
 
 #include <benchmark/benchmark.h>
 

@@ -33,8 +33,8 @@
 #include "platform/ragdoll/BehaviourPuppet.h"
 #include "platform/ragdoll/HumanoidPuppet.h"
 #include "platform/ragdoll/PuppetMaster.h"
-#include "platform/scene/Scene.h"
 #include "platform/scene/FrameLoop.h"
+#include "platform/scene/Scene.h"
 
 #include <DetourCrowd.h>
 #include <benchmark/benchmark.h>

@@ -4,6 +4,7 @@
 #include "match/PlayerRaravedu.h"
 #include "match/Raravedu.h"
 #include "match/RaraveduBall.h"
+#include "match/SceneNames.h"
 #include "menus/RaraveduMenu.h"
 #include "platform/core/Log.h"
 #include "platform/navigation/NavMesh.h"
@@ -34,7 +35,7 @@ constexpr float kTooClose = 3.5f;       // back off nearer than this
 constexpr float kWindUp = 0.2f;         // a tap's throw leaves this long after it
 constexpr float kAvertDegrees = 40;     // an armed enemy kept this far off the heading
 constexpr float kMemory = 6;            // seconds a target out of sight is still looked for
-constexpr uint32_t kSceneryMask = 1u << 0;
+constexpr uint32_t kSceneryMask = layers::Mask(layers::kScenery);
 const Vec3 kChest{0, 1.1f, 0};
 
 float YawOf(const Vec3& v) {

@@ -24,9 +24,9 @@
 #include "bot/BotView.h"
 #include "platform/core/Math.h"
 #include "platform/navigation/NavMeshPath.h"
+#include "platform/scene/FrameLoop.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/FrameLoop.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,6 +3,7 @@
 #include "enemies/RaraveduIA.h"
 #include "match/Dummy.h"
 #include "match/RaraveduBall.h"
+#include "match/SceneNames.h"
 #include "match/TutorTrigger.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -18,7 +19,7 @@ namespace {
 
 // Scenery and loose things on the default layer hide what is behind them;
 // bodies, the player's capsule and thrown balls do not.
-constexpr uint32_t kSightMask = 1u << 0;
+constexpr uint32_t kSightMask = layers::Mask(layers::kScenery);
 // How much of the picture's edge a player does not really watch.
 constexpr float kEdgeMargin = 0.03f;
 // A pelvis sits at the hips; the chest is the surer mark.

@@ -1,6 +1,7 @@
 #include "camera/CameraBullet.h"
 
 #include "match/RaraveduBall.h"
+#include "match/SceneNames.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
@@ -118,9 +119,9 @@ void CameraBullet::Chase(float step) {
     if (ball->firstHit) {
         bulletHitObj = ball->firstHitObject;
         GameObject* hit = bulletHitObj.Get();
-        if (hit && hit->layer() == kEnemyLayer) {
+        if (hit && hit->layer() == layers::kEnemy) {
             WatchSwitch(Mode::lookHit);
-        } else if (hit && (hit->CompareTag("Explosive") || hit->CompareTag("Break"))) {
+        } else if (hit && (hit->CompareTag(tags::kExplosive) || hit->CompareTag(tags::kBreak))) {
             StopBulletCam();
         } else {
             WatchSwitch(Mode::lookball);

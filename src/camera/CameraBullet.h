@@ -40,7 +40,6 @@ public:
 
     // Stick travel past which the player takes the view back.
     static constexpr float kStickStop = 0.2f;
-    static constexpr int kEnemyLayer = 9;
 
     // Finds the camera (switched off until a throw) and the joystick.
     void Awake() override;

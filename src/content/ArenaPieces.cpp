@@ -2,6 +2,7 @@
 #include "content/Palette.h"
 #include "content/SceneMotion.h"
 #include "content/Templates.h"
+#include "match/SceneNames.h"
 #include "platform/navigation/NavMeshSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -52,7 +53,7 @@ GameObject* Crate(Scene& scene, const Vec3& at, float yaw, float s) {
 GameObject* LooseCrate(Scene& scene, const Vec3& at, float yaw, float s) {
     static const MeshPtr mesh = mesh::RoundedBox({0.7f, 0.7f, 0.7f}, 0.04f, 1);
     GameObject* o = scene.CreateObject("LooseCrate");
-    o->SetTag("Move");
+    o->SetTag(tags::kMove);
     o->transform()->SetPosition(at + Vec3(0, 0.35f * s, 0));
     o->transform()->SetEulerAngles({0, yaw, 0});
     o->transform()->SetLocalScale(Vec3(s));
@@ -208,7 +209,7 @@ GameObject* BuildProp(Scene& scene, std::string_view name, const Vec3& position,
 GameObject* BuildZone(Scene& scene, ZoneKind kind, const Vec3& centre, const Vec3& size) {
     const bool water = kind == ZoneKind::Water;
     GameObject* o = scene.CreateObject(water ? "WaterZone" : "OutZone");
-    o->SetTag(water ? "Water" : "Out");
+    o->SetTag(water ? tags::kWater : tags::kOut);
     o->transform()->SetPosition(centre);
     auto* box = o->AddComponent<BoxCollider>();
     box->SetIsTrigger(true);
@@ -227,7 +228,7 @@ GameObject* BuildHeart(Scene& scene, const Vec3& position) {
     static const MeshPtr lobe = mesh::Sphere(0.17f, 16, 10);
     static const MeshPtr tip = mesh::Cone(0.23f, 0.34f, 16);
     GameObject* o = scene.CreateObject("Heart");
-    o->SetTag("Heart");
+    o->SetTag(tags::kHeart);
     o->transform()->SetPosition(position);
     auto* trigger = o->AddComponent<SphereCollider>();
     trigger->SetIsTrigger(true);

@@ -5,6 +5,7 @@
 #include "content/Palette.h"
 #include "content/Templates.h"
 #include "match/RaraveduBall.h"
+#include "match/SceneNames.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/physics/Rigidbody.h"
@@ -190,7 +191,7 @@ GameObject* BuildSound(Scene& scene, Transform* parent) {
 
 GameObject* BuildBall(Scene& scene, const Vec3& position, int specialBall, const BallDef& def) {
     GameObject* root = scene.CreateObject("Ball");
-    root->SetTag("Bola");
+    root->SetTag(tags::kBall);
     root->transform()->SetPosition(position);
     auto* collider = root->AddComponent<SphereCollider>();
     collider->SetRadius(def.radius);

@@ -8,6 +8,7 @@
 #include "enemies/RaraveduIA.h"
 #include "enemies/StepSound.h"
 #include "match/RaraveduChar.h"
+#include "match/SceneNames.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/HumanoidControllers.h"
 #include "platform/audio/AudioSource.h"
@@ -28,8 +29,6 @@
 
 namespace rv {
 namespace {
-
-constexpr int kEnemyLayer = 9;
 
 // ---- meshes ----------------------------------------------------------------------
 
@@ -248,7 +247,7 @@ void Sensors(Scene& scene, GameObject* character, Rigidbody* pelvis) {
         return;
     }
     GameObject* body = scene.CreateObject("BodyTrigger", pelvis->transform());
-    body->SetLayer(kEnemyLayer);
+    body->SetLayer(layers::kEnemy);
     auto* capsule = body->AddComponent<CapsuleCollider>();
     capsule->SetIsTrigger(true);
     capsule->SetRadius(0.3f);
@@ -262,8 +261,8 @@ void Sensors(Scene& scene, GameObject* character, Rigidbody* pelvis) {
 GameObject* BuildEnemyAt(Scene& scene, const EnemyTemplateDef& def, const Vec3& position, float yaw,
                          Transform* parent) {
     PuppetSetup setup;
-    setup.layer = kEnemyLayer;
-    setup.tag = "Enemy";
+    setup.layer = layers::kEnemy;
+    setup.tag = tags::kEnemy;
     const HumanoidPuppet h = BuildHumanoidPuppet(scene, def.name, position, yaw, setup, parent);
 
     auto* ia = h.root->AddComponent<RaraveduIA>();
@@ -331,8 +330,8 @@ GameObject* BuildEnemy(Scene& scene, const EnemyDef& spawn, int index) {
     def.useTarget = spawn.useTarget;
     def.walkSpeed = spawn.walkSpeed;
     // Glass blocks the line of sight unless this enemy looks through it.
-    def.visionMask =
-        spawn.seesThroughGlass ? kEnemyVisionDefault : kEnemyVisionDefault | 1u << layers::kGlass;
+    def.visionMask = spawn.seesThroughGlass ? kEnemyVisionDefault
+                                            : kEnemyVisionDefault | layers::Mask(layers::kGlass);
     return BuildEnemyAt(scene, def, spawn.position, spawn.yaw);
 }
 

@@ -14,6 +14,7 @@
 // Units: metres, degrees, seconds.
 #pragma once
 
+#include "match/SceneNames.h"
 #include "platform/core/Math.h"
 
 #include <cstdint>
@@ -27,7 +28,8 @@ class Transform;
 
 // What the enemy sees when it checks its throw: the scenery on layer 0 and
 // the player's layer.
-inline constexpr uint32_t kEnemyVisionDefault = 1u << 0 | 1u << 10;
+inline constexpr uint32_t kEnemyVisionDefault =
+    layers::Mask(layers::kScenery) | layers::Mask(layers::kPlayer);
 
 // Per-enemy values a spawn may carry; the defaults are the game's.
 struct EnemyTemplateDef {

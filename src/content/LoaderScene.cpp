@@ -1,5 +1,6 @@
 #include "content/LoaderScene.h"
 
+#include "match/SceneNames.h"
 #include "platform/app/Application.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -44,7 +45,7 @@ void BuildLoaderScene(Scene& scene) {
     // What the start-up screen shows while the publisher SDK comes up.
     scene.CreateObject("Loader")->AddComponent<LoadStart>();
     GameObject* camera = scene.CreateObject("Main Camera");
-    camera->SetTag("MainCamera");
+    camera->SetTag(tags::kMainCamera);
     auto* cam = camera->AddComponent<Camera>();
     cam->backgroundColor = {0.32f, 0.62f, 0.93f, 1};
     camera->transform()->SetPosition({0, 2.2f, -6});

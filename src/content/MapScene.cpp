@@ -9,6 +9,7 @@
 #include "content/Templates.h"
 #include "match/PlayerRaravedu.h"
 #include "match/Raravedu.h"
+#include "match/SceneNames.h"
 #include "menus/RaraveduMenu.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Ensure.h"
@@ -91,7 +92,7 @@ void Cameras(Scene& scene, const MapDefinition& map, GameObject* player) {
         rig->LimitMin = min->transform();
         rig->LimitMax = max->transform();
     }
-    const uint32_t worldLayers = ~(1u << layers::kFirstPerson);
+    const uint32_t worldLayers = ~layers::Mask(layers::kFirstPerson);
 
     GameObject* bullet = scene.CreateObject("BulletCam");
     auto* bulletCam = bullet->AddComponent<Camera>();
@@ -106,7 +107,7 @@ void Cameras(Scene& scene, const MapDefinition& map, GameObject* player) {
     GameObject* focus = scene.CreateObject("IntroFocus");
     focus->transform()->SetPosition(map.introFocus);
     GameObject* intro = scene.CreateObject("IntroCam");
-    intro->SetTag("IntroCam");
+    intro->SetTag(tags::kIntroCam);
     intro->transform()->SetPosition(map.introFocus);
     intro->AddComponent<Spinner>()->degreesPerSecond = map.introOrbit;
     GameObject* view = scene.CreateObject("IntroView", intro->transform());
@@ -144,7 +145,7 @@ void BuildMapScene(Scene& scene, const MapDefinition& map) {
     }
     for (size_t i = 0; i < map.targets.size(); ++i) {
         GameObject* t = scene.CreateObject("Target" + std::to_string(i + 1));
-        t->SetTag("Target");
+        t->SetTag(tags::kTarget);
         t->transform()->SetPosition(map.targets[i]);
     }
     for (const Vec3& h : map.hearts) {

@@ -9,6 +9,7 @@
 #include "match/PlayerBallTrigger.h"
 #include "match/PlayerPushTrigger.h"
 #include "match/PlayerRaravedu.h"
+#include "match/SceneNames.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/HumanoidControllers.h"
 #include "platform/animation/Skeleton.h"
@@ -138,7 +139,7 @@ GameObject* BuildConfetti(Scene& scene, Transform* parent) {
 
 GameObject* BuildPlayer(Scene& scene, const PlayerDef& def, const Vec3& position, float yaw) {
     GameObject* root = scene.CreateObject("Player");
-    root->SetTag("Player");
+    root->SetTag(tags::kPlayer);
     root->transform()->SetPosition(position);
     root->transform()->SetEulerAngles({0, yaw, 0});
     auto* cc = root->AddComponent<CharacterController>();
@@ -153,13 +154,13 @@ GameObject* BuildPlayer(Scene& scene, const PlayerDef& def, const Vec3& position
     GameObject* body = BuildSkinBody(scene, 1, root->transform());
 
     GameObject* camObject = scene.CreateObject("Main Camera", root->transform());
-    camObject->SetTag("MainCamera");
+    camObject->SetTag(tags::kMainCamera);
     camObject->transform()->SetLocalPosition({0, def.eyeHeight, 0});
     auto* cam = camObject->AddComponent<Camera>();
     cam->fieldOfView = def.fieldOfView;
     cam->nearClipPlane = 0.05f;
     cam->farClipPlane = 300;
-    cam->cullingMask = ~(1u << layers::kPlayerBody);
+    cam->cullingMask = ~layers::Mask(layers::kPlayerBody);
     auto* rig = camObject->AddComponent<CameraControl>();
     rig->cam = cam;
     rig->target = root->transform();

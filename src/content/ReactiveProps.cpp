@@ -5,6 +5,7 @@
 #include "match/Box.h"
 #include "match/ExplosiveObject.h"
 #include "match/GlassObject.h"
+#include "match/SceneNames.h"
 #include "platform/fracture/FractureBuilders.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/navigation/NavMeshSource.h"
@@ -46,7 +47,7 @@ GameObject* BuildExplosive(Scene& scene, const Vec3& position, float yaw, float 
     static const MeshPtr body = mesh::Cylinder(kExplosiveRadius, 1.1f, 20);
     static const MeshPtr band = mesh::Cylinder(kExplosiveRadius + 0.01f, 0.14f, 20);
     GameObject* o = scene.CreateObject("Explosive");
-    o->SetTag("Explosive");
+    o->SetTag(tags::kExplosive);
     o->transform()->SetPosition(position);
     o->transform()->SetEulerAngles({0, yaw, 0});
     auto red = palette::Plain({0.85f, 0.12f, 0.08f, 1}, 0.5f)->Clone();
@@ -74,7 +75,7 @@ GameObject* BuildExplosive(Scene& scene, const Vec3& position, float yaw, float 
 GameObject* BuildLooseBox(Scene& scene, const Vec3& position, float yaw, float size) {
     static const MeshPtr mesh = mesh::RoundedBox(Vec3(1), 0.04f, 1);
     GameObject* o = scene.CreateObject("Box");
-    o->SetTag("Move");
+    o->SetTag(tags::kMove);
     o->transform()->SetPosition(position + Vec3(0, size * 0.5f, 0));
     o->transform()->SetEulerAngles({0, yaw, 0});
     Look(scene, o->transform(), mesh, palette::Surface("wood"), Vec3(0), Vec3(size));

@@ -17,15 +17,6 @@ class RaraveduMenu;
 class Scene;
 class Template;
 
-namespace layers {
-inline constexpr int kPlayerBody = 8;    // the player's own body: hidden from its eyes
-inline constexpr int kEnemy = 9;         // enemy bodies, dummies, a ball an enemy carries
-inline constexpr int kPlayer = 10;       // the player's capsule
-inline constexpr int kFreeBall = 11;     // a ball an enemy has thrown or dropped
-inline constexpr int kFirstPerson = 12;  // the hands: seen only by the main camera
-inline constexpr int kGlass = 13;        // glass pane pieces: enemies may see through them
-}  // namespace layers
-
 struct PlayerDef {
     float height = 1.8f;
     float radius = 0.5f;  // outside the pick-up and throw cycle

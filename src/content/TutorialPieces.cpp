@@ -3,6 +3,7 @@
 #include "content/Palette.h"
 #include "content/Templates.h"
 #include "match/Dummy.h"
+#include "match/SceneNames.h"
 #include "match/TutorTrigger.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
@@ -22,8 +23,6 @@
 
 namespace rv {
 namespace {
-
-constexpr int kEnemyLayer = 9;
 
 MaterialPtr Flat(const char* name, Color color) {
     return std::make_shared<Material>(name, color);
@@ -65,8 +64,8 @@ GameObject* BuildTutorPad(Scene& scene, const Vec3& position, float size, bool n
 }
 
 GameObject* BuildTrainingDummy(Scene& scene, const Vec3& position, float yaw, int index) {
-    HumanoidPuppet h =
-        BuildDummy(scene, "Dummy" + std::to_string(index + 1), position, yaw, kEnemyLayer, "Dummy");
+    HumanoidPuppet h = BuildDummy(scene, "Dummy" + std::to_string(index + 1), position, yaw,
+                                  layers::kEnemy, std::string(tags::kDummy));
     // Straw body, red target on the chest: plain pieces on the bones.
     static const MaterialPtr straw = Flat("DummyStraw", {0.86f, 0.72f, 0.42f, 1});
     static const MaterialPtr target = Flat("DummyTarget", {0.85f, 0.15f, 0.15f, 1});

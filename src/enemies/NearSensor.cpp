@@ -1,6 +1,7 @@
 #include "enemies/NearSensor.h"
 
 #include "enemies/RaraveduIA.h"
+#include "match/SceneNames.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/GameObject.h"
 
@@ -8,7 +9,7 @@ namespace rv {
 
 namespace {
 bool IsBall(const Collider* c) {
-    return c && c->gameObject()->CompareTag("Bola");
+    return c && c->gameObject()->CompareTag(tags::kBall);
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "match/PlayerRaravedu.h"
 #include "match/Raravedu.h"
 #include "match/RaraveduBall.h"
+#include "match/SceneNames.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -87,7 +88,7 @@ void RaraveduIA::Awake() {
         LogWarning("<IA> ", gameObject()->name(), " has no ragdoll puppet");
     }
     targets.clear();
-    for (GameObject* t : scene->FindGameObjectsWithTag("Target")) {
+    for (GameObject* t : scene->FindGameObjectsWithTag(tags::kTarget)) {
         targets.emplace_back(t);
     }
     RandomVisual();
@@ -492,7 +493,7 @@ void RaraveduIA::CanShoot() {
         RaycastHit hit;
         if (Physics::Linecast(PelvisPosition(), player->position() + kPlayerChest, hit,
                               visionMask)) {
-            lineClear = hit.collider && hit.collider->gameObject()->CompareTag("Player");
+            lineClear = hit.collider && hit.collider->gameObject()->CompareTag(tags::kPlayer);
             lineObstacle = hit.transform;
         }
     }

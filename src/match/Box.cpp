@@ -1,4 +1,5 @@
 #include "match/Box.h"
+#include "match/SceneNames.h"
 
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
@@ -30,7 +31,7 @@ void Box::OnCollisionEnter(const Collision& collision) {
 }
 
 void Box::OnTriggerEnter(Collider* other) {
-    if (other && other->gameObject()->CompareTag("Water") && effects) {
+    if (other && other->gameObject()->CompareTag(tags::kWater) && effects) {
         PoolingCentral::Play(effects->FxWater, transform()->position(), {90, 0, 0});
     }
 }

@@ -1,4 +1,5 @@
 #include "match/ExplosiveObject.h"
+#include "match/SceneNames.h"
 
 #include "enemies/RaraveduIA.h"
 #include "match/Raravedu.h"
@@ -15,9 +16,6 @@
 
 namespace rv {
 namespace {
-
-constexpr int kEnemyLayer = 9;
-constexpr int kPlayerLayer = 10;
 
 bool IsBlastPart(std::string_view name) {
     return name.find("Head") != std::string_view::npos ||
@@ -85,8 +83,8 @@ void ExplosiveObject::Blast() {
             continue;  // gone in an earlier reaction of this blast
         }
         GameObject* o = c->gameObject();
-        if (o->layer() == kEnemyLayer && IsBlastPart(o->name())) {
-            if (!o->CompareTag("Dummy")) {
+        if (o->layer() == layers::kEnemy && IsBlastPart(o->name())) {
+            if (!o->CompareTag(tags::kDummy)) {
                 if (RaraveduIA* enemy = o->GetComponentInParent<RaraveduIA>()) {
                     enemy->ExplosionHit();
                 }
@@ -94,19 +92,19 @@ void ExplosiveObject::Blast() {
             if (c) {
                 Push(c.Get(), centre);
             }
-        } else if (o->layer() == kPlayerLayer && control) {
+        } else if (o->layer() == layers::kPlayer && control) {
             control->PlayerDamage();
         }
         if (!c) {
             continue;
         }
-        if (o->CompareTag("Move")) {
+        if (o->CompareTag(tags::kMove)) {
             Push(c.Get(), centre);
-        } else if (o->CompareTag("Break")) {
+        } else if (o->CompareTag(tags::kBreak)) {
             if (auto* chunk = o->GetComponentInParent<FractureChunk>()) {
                 chunk->Impact(centre, explosionForce, explosionRadius, true);
             }
-        } else if (o->CompareTag("Explosive")) {
+        } else if (o->CompareTag(tags::kExplosive)) {
             if (auto* other = o->GetComponentInParent<ExplosiveObject>()) {
                 other->Explode();  // a chain: that one blasts a frame later
             }

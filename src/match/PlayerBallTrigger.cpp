@@ -1,6 +1,7 @@
 #include "match/PlayerBallTrigger.h"
 
 #include "match/PlayerRaravedu.h"
+#include "match/SceneNames.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/GameObject.h"
 
@@ -12,7 +13,7 @@ void PlayerBallTrigger::Awake() {
 
 void PlayerBallTrigger::OnTriggerEnter(Collider* other) {
     GameObject* o = other ? other->gameObject() : nullptr;
-    if (playerScript && o && o->CompareTag("Bola") && PlayerRaravedu::BallIsFree(o)) {
+    if (playerScript && o && o->CompareTag(tags::kBall) && PlayerRaravedu::BallIsFree(o)) {
         playerScript->GetBall(o->transform());
     }
 }

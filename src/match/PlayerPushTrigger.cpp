@@ -1,6 +1,7 @@
 #include "match/PlayerPushTrigger.h"
 
 #include "match/PlayerRaravedu.h"
+#include "match/SceneNames.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/GameObject.h"
 
@@ -12,7 +13,7 @@ void PlayerPushTrigger::Awake() {
 
 void PlayerPushTrigger::OnTriggerEnter(Collider* other) {
     GameObject* o = other ? other->gameObject() : nullptr;
-    if (playerScript && o && o->CompareTag("Enemy")) {
+    if (playerScript && o && o->CompareTag(tags::kEnemy)) {
         playerScript->PushEnemy(o->transform());
     }
 }

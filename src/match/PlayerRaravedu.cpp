@@ -3,6 +3,7 @@
 #include "enemies/RaraveduIA.h"
 #include "match/Raravedu.h"
 #include "match/RaraveduBall.h"
+#include "match/SceneNames.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -156,17 +157,17 @@ void PlayerRaravedu::OnControllerColliderHit(const ControllerColliderHit& hit) {
     if (!touched) {
         return;
     }
-    if (touched->CompareTag("Bola") && BallIsFree(touched) && ballTimer <= 0) {
+    if (touched->CompareTag(tags::kBall) && BallIsFree(touched) && ballTimer <= 0) {
         GetBall(touched->transform());
     }
-    if (touched->CompareTag("Move") && hit.rigidbody && cc) {
+    if (touched->CompareTag(tags::kMove) && hit.rigidbody && cc) {
         hit.rigidbody->AddForce(cc->velocity() * 2.0f, ForceMode::Impulse);
     }
 }
 
 void PlayerRaravedu::OnTriggerEnter(Collider* other) {
     GameObject* zone = other ? other->gameObject() : nullptr;
-    if (!zone || !zone->CompareTag("Heart") || !zone->activeInHierarchy()) {
+    if (!zone || !zone->CompareTag(tags::kHeart) || !zone->activeInHierarchy()) {
         return;
     }
     if (control) {

@@ -6,6 +6,7 @@
 #include "enemies/RaraveduIA.h"
 #include "match/PlayerRaravedu.h"
 #include "match/RaraveduBall.h"
+#include "match/SceneNames.h"
 #include "menus/RaraveduMenu.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -71,7 +72,7 @@ void Raravedu::Awake() {
     joystick = scene->FindObjectOfType<Joystick>();
     cameraBullet = scene->FindObjectOfType<CameraBullet>();
     effects = scene->FindObjectOfType<PoolingCentral>();
-    introCam = scene->FindWithTag("IntroCam");
+    introCam = scene->FindWithTag(tags::kIntroCam);
     sound = GetComponent<AudioSource>();
     ballsInfo = &Balls::Shared();
     mapsInfo = &Maps::Shared();

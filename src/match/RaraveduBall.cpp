@@ -3,6 +3,7 @@
 #include "enemies/RaraveduIA.h"
 #include "match/Dummy.h"
 #include "match/Raravedu.h"
+#include "match/SceneNames.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/fracture/FractureChunk.h"
@@ -165,8 +166,8 @@ void RaraveduBall::OnCollisionEnter(const Collision& collision) {
         }
     }
 
-    const bool enemyLayer = struck->layer() == kEnemyLayer;
-    if (enemyLayer && !struck->CompareTag("Dummy")) {
+    const bool enemyLayer = struck->layer() == layers::kEnemy;
+    if (enemyLayer && !struck->CompareTag(tags::kDummy)) {
         enemyHit = struck->GetComponentInParent<RaraveduIA>();
         if ((!lastEnemy || lastEnemy != enemyHit) && enemyHit) {
             enemyHit->BallImpact(point, impact, struck->name());
@@ -193,7 +194,7 @@ void RaraveduBall::OnCollisionEnter(const Collision& collision) {
             }
             dummy->DummyHit();
         }
-    } else if (struck->layer() == kPlayerLayer) {
+    } else if (struck->layer() == layers::kPlayer) {
         if (shotBy) {
             PlayFx(false, point);
             if (control) {
@@ -235,15 +236,15 @@ Sequence RaraveduBall::ExplodeTime() {
         }
         GameObject* o = c->gameObject();
         const std::string& name = o->name();
-        if (o->layer() == kEnemyLayer &&
+        if (o->layer() == layers::kEnemy &&
             (Contains(name, "Head") || Contains(name, "Hip") || Contains(name, "Hand"))) {
-            if (!o->CompareTag("Dummy")) {
+            if (!o->CompareTag(tags::kDummy)) {
                 if (RaraveduIA* enemy = o->GetComponentInParent<RaraveduIA>()) {
                     enemy->ExplosionHit();
                 }
             }
             ExplosionPush(c->attachedRigidbody(), centre);
-        } else if (o->layer() == kPlayerLayer) {
+        } else if (o->layer() == layers::kPlayer) {
             if (shotBy) {
                 if (control) {
                     control->PlayerDamage();
@@ -256,13 +257,13 @@ Sequence RaraveduBall::ExplodeTime() {
         if (!c) {
             continue;
         }
-        if (o->CompareTag("Move")) {
+        if (o->CompareTag(tags::kMove)) {
             ExplosionPush(c->attachedRigidbody(), centre);
-        } else if (o->CompareTag("Break")) {
+        } else if (o->CompareTag(tags::kBreak)) {
             if (auto* chunk = o->GetComponentInParent<FractureChunk>()) {
                 chunk->Impact(centre, explosionForce, explosionRadius, true);
             }
-        } else if (o->CompareTag("Explosive")) {
+        } else if (o->CompareTag(tags::kExplosive)) {
             o->SendMessage("Explode");  // explosions chain
         }
     }
@@ -276,13 +277,13 @@ Sequence RaraveduBall::ExplodeTime() {
 
 void RaraveduBall::OnTriggerEnter(Collider* other) {
     GameObject* zone = other ? other->gameObject() : nullptr;
-    if (!zone || !(zone->CompareTag("Out") || zone->CompareTag("Water"))) {
+    if (!zone || !(zone->CompareTag(tags::kOut) || zone->CompareTag(tags::kWater))) {
         return;
     }
     if (!ballOut && control) {
         control->BallOut();
     }
-    if (zone->CompareTag("Water")) {
+    if (zone->CompareTag(tags::kWater)) {
         if (rb) {
             rb->SetDrag(5);
             rb->SetAngularDrag(1);
@@ -296,7 +297,7 @@ void RaraveduBall::OnTriggerEnter(Collider* other) {
 }
 
 void RaraveduBall::PickedByIA() {
-    gameObject()->SetLayer(kEnemyLayer);
+    gameObject()->SetLayer(layers::kEnemy);
     if (col) {
         col->SetEnabled(false);
     }
@@ -306,7 +307,7 @@ void RaraveduBall::PickedByIA() {
 
 void RaraveduBall::ShootByIA(const Vec3& direction, float force) {
     launched_ = true;
-    gameObject()->SetLayer(kFreeBallLayer);
+    gameObject()->SetLayer(layers::kFreeBall);
     isAvailable = true;
     SetObstacle(true);
     if (rb) {
@@ -341,7 +342,7 @@ void RaraveduBall::DropByIA() {
         rb->SetCollisionDetectionMode(CollisionDetectionMode::Discrete);
         rb->SetIsKinematic(false);
     }
-    gameObject()->SetLayer(kFreeBallLayer);
+    gameObject()->SetLayer(layers::kFreeBall);
     if (col) {
         col->SetEnabled(true);
     }

@@ -24,10 +24,6 @@ class Rigidbody;
 
 class RaraveduBall : public Component {
 public:
-    static constexpr int kEnemyLayer = 9;
-    static constexpr int kPlayerLayer = 10;
-    static constexpr int kFreeBallLayer = 11;
-
     int specialBall = 0;  // a fixed ball kind; 0 means the kind the player chose
     int typeNum = 0;
     bool explosive = false;

@@ -1,6 +1,7 @@
 #include "match/RaraveduChar.h"
 
 #include "enemies/RaraveduIA.h"
+#include "match/SceneNames.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/GameObject.h"
@@ -13,14 +14,14 @@ void RaraveduChar::OnTriggerEnter(Collider* other) {
     if (!o || !enemy) {
         return;
     }
-    if (o->CompareTag("Out")) {
+    if (o->CompareTag(tags::kOut)) {
         Log("<CHAR> ", enemy->gameObject()->name(), " entered zone ", o->name());
         enemy->energy = 0;
         enemy->Die();
-    } else if (o->CompareTag("Water")) {
+    } else if (o->CompareTag(tags::kWater)) {
         Log("<CHAR> ", enemy->gameObject()->name(), " entered zone ", o->name());
         enemy->DieWater();
-    } else if (o->CompareTag("Player")) {
+    } else if (o->CompareTag(tags::kPlayer)) {
         enemy->NearPlayer();
     }
 }

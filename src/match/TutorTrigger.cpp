@@ -1,6 +1,7 @@
 #include "match/TutorTrigger.h"
 
 #include "match/Raravedu.h"
+#include "match/SceneNames.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
@@ -11,9 +12,7 @@
 
 namespace rv {
 
-namespace {
-constexpr int kPlayerLayer = 10;
-}
+namespace {}
 
 void TutorTrigger::Start() {
     control = gameObject()->scene()->FindObjectOfType<Raravedu>();
@@ -23,7 +22,7 @@ void TutorTrigger::Start() {
 }
 
 void TutorTrigger::OnTriggerEnter(Collider* other) {
-    if (!other || other->gameObject()->layer() != kPlayerLayer) {
+    if (!other || other->gameObject()->layer() != layers::kPlayer) {
         return;  // anything else leaves the pad armed
     }
     if (col) {

@@ -7,6 +7,7 @@
 #include "match/PlayerRaravedu.h"
 #include "match/Raravedu.h"
 #include "match/RaraveduBall.h"
+#include "match/SceneNames.h"
 #include "menus/RaraveduMenu.h"
 #include "platform/fracture/Fracturable.h"
 #include "platform/physics/Rigidbody.h"
@@ -263,7 +264,7 @@ TEST_F(ShippedMapsTest, TheFirstArenaHasWhatAMatchNeedsAndRunsWithoutFailing) {
     EXPECT_EQ(s.FindGameObjectsWithTag("Heart").size(), map.hearts.size());
     for (RaraveduIA* e : s.FindObjectsOfType<RaraveduIA>()) {
         EXPECT_TRUE(e->pelvis);
-        EXPECT_EQ(e->pelvis->gameObject()->layer(), RaraveduBall::kEnemyLayer);
+        EXPECT_EQ(e->pelvis->gameObject()->layer(), layers::kEnemy);
     }
     world.StepSeconds(2);
     control->menu->ButtonStart();

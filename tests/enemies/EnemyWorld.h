@@ -14,6 +14,7 @@
 #include "match/PlayerRaravedu.h"
 #include "match/Raravedu.h"
 #include "match/RaraveduBall.h"
+#include "match/SceneNames.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/HumanoidControllers.h"
 #include "platform/audio/AudioSource.h"
@@ -44,9 +45,9 @@
 
 namespace rv::test {
 
-inline constexpr int kEnemyLayer = RaraveduBall::kEnemyLayer;
-inline constexpr int kPlayerLayer = RaraveduBall::kPlayerLayer;
-inline constexpr int kFreeBallLayer = RaraveduBall::kFreeBallLayer;
+inline constexpr int kEnemyLayer = layers::kEnemy;
+inline constexpr int kPlayerLayer = layers::kPlayer;
+inline constexpr int kFreeBallLayer = layers::kFreeBall;
 // What enemies see: scenery (layer 0) and the player.
 inline constexpr uint32_t kVision = 1u << 0 | 1u << kPlayerLayer;
 inline const Color kBarGreen{0.3f, 0.9f, 0.3f, 1};

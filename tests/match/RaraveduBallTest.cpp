@@ -1,5 +1,6 @@
 #include "MatchFixture.h"
 
+#include "match/SceneNames.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 
@@ -149,11 +150,11 @@ TEST_F(RaraveduBallTest, AnEnemyThrowLeavesWithItsColliderOffForAFrameAndATick) 
     Play(Scenario(1));
     RaraveduBall* ball = balls[0];
     ball->PickedByIA();
-    EXPECT_EQ(ball->gameObject()->layer(), RaraveduBall::kEnemyLayer);
+    EXPECT_EQ(ball->gameObject()->layer(), layers::kEnemy);
     EXPECT_FALSE(ball->col->enabled());
     EXPECT_FALSE(ball->isAvailable);
     ball->ShootByIA({0, 0, 3}, 2);
-    EXPECT_EQ(ball->gameObject()->layer(), RaraveduBall::kFreeBallLayer);
+    EXPECT_EQ(ball->gameObject()->layer(), layers::kFreeBall);
     EXPECT_FALSE(ball->col->enabled());
     world.Step(3);
     EXPECT_TRUE(ball->col->enabled());

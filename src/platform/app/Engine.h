@@ -12,8 +12,8 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/navigation/NavMeshSettings.h"
 #include "platform/render/Window.h"
-#include "platform/scene/Scene.h"
 #include "platform/scene/FrameLoop.h"
+#include "platform/scene/Scene.h"
 
 #include <filesystem>
 #include <memory>

@@ -26,8 +26,8 @@
 #include "platform/navigation/NavMeshBuildInput.h"
 #include "platform/navigation/NavMeshPath.h"
 #include "platform/navigation/NavMeshSettings.h"
-#include "platform/scene/Scene.h"
 #include "platform/scene/FrameLoop.h"
+#include "platform/scene/Scene.h"
 
 #include <functional>
 #include <memory>

@@ -13,8 +13,8 @@
 #pragma once
 
 #include "platform/core/Math.h"
-#include "platform/scene/Scene.h"
 #include "platform/scene/FrameLoop.h"
+#include "platform/scene/Scene.h"
 
 #include <memory>
 

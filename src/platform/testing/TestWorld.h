@@ -15,8 +15,8 @@
 #include "platform/app/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/input/Input.h"
-#include "platform/scene/Scene.h"
 #include "platform/scene/FrameLoop.h"
+#include "platform/scene/Scene.h"
 
 #include <cstdint>
 #include <optional>

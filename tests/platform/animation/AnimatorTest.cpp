@@ -1,9 +1,9 @@
 #include "platform/animation/Animator.h"
 
 #include "platform/core/Log.h"
+#include "platform/scene/FrameLoop.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/FrameLoop.h"
 #include "platform/time/Time.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include "platform/ik/AimIK.h"
 #include "platform/ik/BipedIK.h"
 #include "platform/ik/TwoBoneIK.h"
+#include "platform/scene/FrameLoop.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

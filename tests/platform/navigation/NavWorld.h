@@ -6,8 +6,8 @@
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/navigation/NavMeshService.h"
 #include "platform/navigation/NavMeshSource.h"
-#include "platform/scene/Scene.h"
 #include "platform/scene/FrameLoop.h"
+#include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
 
 #include <string>

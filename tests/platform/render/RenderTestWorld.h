@@ -8,9 +8,9 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTarget.h"
+#include "platform/scene/FrameLoop.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/FrameLoop.h"
 #include "platform/time/Time.h"
 
 #include <gtest/gtest.h>

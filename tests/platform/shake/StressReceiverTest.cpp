@@ -1,8 +1,8 @@
 #include "platform/shake/StressReceiver.h"
 
+#include "platform/scene/FrameLoop.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "platform/spline/BezierSpline.h"
 
 #include "platform/core/Log.h"
+#include "platform/scene/FrameLoop.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/spline/SplineWalker.h"
-#include "platform/scene/FrameLoop.h"
 #include "platform/time/Time.h"
 
 #include <gtest/gtest.h>

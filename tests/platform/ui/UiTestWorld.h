@@ -4,9 +4,9 @@
 
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
+#include "platform/scene/FrameLoop.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/FrameLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
