@@ -5,6 +5,7 @@
 #include "bot/BotRandom.h"
 #include "content/BuildList.h"
 #include "platform/app/Application.h"
+#include "platform/app/StopSignal.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
@@ -18,6 +19,7 @@
 #include "platform/time/Time.h"
 #include "progress/Balls.h"
 #include "progress/Maps.h"
+#include "progress/UserSettings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -108,6 +110,8 @@ bool Game::Init(std::string& error) {
     settings.language = options_.language;
     settings.urlOpener = options_.headless ? "log" : "system";
     app_ = std::make_unique<Application>(settings);
+    UserSettings::Load();
+    UserSettings::Apply(!options_.language.empty());  // --language wins over the saved one
     engine_ = std::make_unique<Engine>(MakeEngineDef());
     if (!engine_->Open(error)) {
         return false;
@@ -143,6 +147,10 @@ int Game::RunWindowed() {
     auto last = Clock::now();
     Window& window = *engine_->window();
     while (!window.quitRequested()) {
+        if (StopSignal::Requested()) {
+            Log("<APP> stopped by a signal");
+            return StopSignal::ExitStatus();
+        }
         if (window.paused()) {
             window.BeginFrame();  // keep reading events until we come back
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
@@ -163,6 +171,10 @@ int Game::RunWindowed() {
 int Game::RunScreenshot() {
     PixelImage shot;
     for (int i = 0; i < options_.frames; ++i) {
+        if (StopSignal::Requested()) {
+            LogWarning("screenshot: stopped by a signal after ", i, " frames; nothing written");
+            return StopSignal::ExitStatus();
+        }
         if (i == options_.frames - 1) {
             engine_->render()->RequestScreenCapture(
                 [&shot](const PixelImage& image) { shot = image; });
@@ -188,7 +200,7 @@ int Game::RunHeadless() {
         return HeadlessRun(*this, bot_.get()).UntilEnd();
     }
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < options_.frames; ++i) {
+    for (int i = 0; i < options_.frames && !StopSignal::Requested(); ++i) {
         loop().RunFrame(options_.frameTime);
     }
     const double wallMs =
@@ -204,9 +216,12 @@ int Game::RunHeadless() {
         {"objects", scene().ObjectCount()},
         {"stateHash", StateHash()},
     };
+    if (StopSignal::Requested()) {
+        summary["stopped"] = true;  // the summary of the frames run so far
+    }
     std::printf("%s\n", summary.dump().c_str());
     std::fflush(stdout);
-    return 0;
+    return StopSignal::Requested() ? StopSignal::ExitStatus() : 0;
 }
 
 uint64_t Game::StateHash() const {

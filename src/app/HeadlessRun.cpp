@@ -4,6 +4,7 @@
 #include "app/MatchRecorder.h"
 #include "app/ProcessMemory.h"
 #include "bot/AutoPlayer.h"
+#include "platform/app/StopSignal.h"
 #include "platform/core/Log.h"
 #include "platform/time/Time.h"
 #include "progress/GameManager.h"
@@ -65,7 +66,7 @@ int HeadlessRun::UntilEnd() {
     const auto start = Clock::now();
     bool ended = false;
     MatchRecord r;
-    while (!ended && Time::UnscaledNow() < o.maxSeconds) {
+    while (!ended && Time::UnscaledNow() < o.maxSeconds && !StopSignal::Requested()) {
         game_.loop().RunFrame(o.frameTime);
         recorder.Observe(game_.scene());
         if (std::vector<MatchRecord> left = recorder.TakeLeft(); !left.empty()) {
@@ -81,7 +82,7 @@ int HeadlessRun::UntilEnd() {
     }
     if (!ended) {
         r = recorder.current();
-        r.result = "timeout";
+        r.result = StopSignal::Requested() ? "stopped" : "timeout";
     }
     nlohmann::json j = Counters(r);
     j["seed"] = o.seed;
@@ -95,7 +96,7 @@ int HeadlessRun::UntilEnd() {
     }
     j["stateHash"] = game_.StateHash();
     Print(j);
-    return 0;
+    return StopSignal::Requested() ? StopSignal::ExitStatus() : 0;
 }
 
 int HeadlessRun::Campaign() {
@@ -113,7 +114,7 @@ int HeadlessRun::Campaign() {
     double restartAskedAt = -1;
     bool reloading = false;
     int forcedReloads = 0;
-    while (printed < maps) {
+    while (printed < maps && !StopSignal::Requested()) {
         if (Time::UnscaledNow() > budget) {
             LogError("campaign: stuck after ", printed, " of ", maps, " maps (scene ",
                      game_.scene().ActiveBuildIndex(), ")");
@@ -188,8 +189,12 @@ int HeadlessRun::Campaign() {
         total["revives"] = bot_->revivesTaken();
         total["retries"] = bot_->retriesPressed();
     }
+    if (StopSignal::Requested()) {
+        total["stopped"] = true;  // after `printed` maps
+        total["played"] = printed;
+    }
     Print(total);
-    return 0;
+    return StopSignal::Requested() ? StopSignal::ExitStatus() : 0;
 }
 
 }  // namespace rv

@@ -1,5 +1,6 @@
 #include "app/ScreenshotRun.h"
 
+#include "platform/app/StopSignal.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/PixelImage.h"
@@ -64,6 +65,10 @@ int RunScreenshot(const std::string& file, int frames, int width, int height,
             return 1;
         }
         for (int i = 0; i < frames; ++i) {
+            if (StopSignal::Requested()) {
+                LogWarning("screenshot: stopped by a signal after ", i, " frames; nothing written");
+                return StopSignal::ExitStatus();
+            }
             if (i == frames - 1) {
                 render.RequestScreenCapture([&shot](const PixelImage& image) { shot = image; });
             }

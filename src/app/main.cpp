@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "platform/app/StopSignal.h"
 
 #include <cstdio>
 #include <string>
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     if (!options.screenshot.empty() && !options.framesGiven) {
         options.frames = 60;
     }
+    rv::StopSignal::Install();  // before SDL starts, so it keeps its hands off them
     rv::Game game(options);
     if (!game.Init(error)) {
         std::fprintf(stderr, "raravedu: %s\n", error.c_str());

@@ -81,6 +81,11 @@ bool BotScreens::Pressable(Button* button, Vec2& at) {
 }
 
 ScreenChoice BotScreens::Choose(RaraveduMenu& menu, bool takeRevive) {
+    if (Shown(menu.menuSettings)) {
+        // Never resets anything: keeps the progress, then goes back.
+        ScreenChoice c = Pick(FindIn(menu.menuSettings, {"buttonResetNo"}));
+        return c.button ? c : Pick(FindIn(menu.menuSettings, {"buttonBack", "BACK"}));
+    }
     if (Shown(menu.menuPause)) {
         return Pick(FindIn(menu.menuPause, {"buttonContinue", "CONTINUE"}));
     }

@@ -89,6 +89,9 @@ bool CameraBullet::StickPushed() const {
 
 void CameraBullet::EaseTimeScale(float step) {
     const float scale = Time::TimeScale();
+    if (scale == 0) {
+        return;  // a pause holds time; only the pause lets it go
+    }
     const float change = timeSmooth * step;
     if (scale < timeTarget) {
         Time::SetTimeScale(std::min(scale + change, timeTarget));

@@ -228,4 +228,12 @@ Template BallTemplate(const BallDef& def) {
     return Template("Ball", [def](Scene& scene) { return BuildBall(scene, Vec3(0), 0, def); });
 }
 
+GameObject* BuildBallModel(Scene& scene, Transform* parent, int kind, float radius) {
+    const std::vector<BallInfo>& kinds = Balls::Shared().balls;
+    const BallModel look = kind >= 0 && kind < static_cast<int>(kinds.size())
+                               ? kinds[static_cast<size_t>(kind)].model
+                               : BallModel::plain;
+    return BuildModel(scene, parent, kind, look, radius);
+}
+
 }  // namespace rv

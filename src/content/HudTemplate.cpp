@@ -12,6 +12,7 @@
 // below the coin counter in the top-right corner.
 #include "content/SceneMotion.h"
 #include "content/Templates.h"
+#include "menus/MenuSettings.h"
 #include "menus/RaraveduMenu.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
@@ -25,6 +26,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSprites.h"
+#include "presentation/EnemyMarker.h"
+#include "presentation/FirstHints.h"
 #include "presentation/ScaleAnim.h"
 
 #include <optional>
@@ -138,6 +141,7 @@ struct Ui {
         t->bold = bold;
         t->horizontalAlign = align;
         t->color = {1, 1, 1, 1};
+        GiveRim(*t);
         return t;
     }
     // `anchor` is the point of the parent that `at` is measured from.
@@ -250,6 +254,51 @@ void BuildGame(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     ui.Picture(marker, UiShape::Ring, {1, 0.9f, 0.3f, 0.9f});
     marker->SetActive(false);
     menu->shootPointUI = marker;
+
+    // Subtle: small, half see-through, at the very edge.
+    GameObject* threat =
+        ui.Element("enemyMarker", g, {0, 0}, {0, 0}, {0.5f, 0.5f}, {84, 84}, {0, 0});
+    ui.Picture(threat, UiShape::Arrow, {1, 0.35f, 0.2f, 0.75f})->SetEnabled(false);
+    threat->AddComponent<EnemyMarker>();
+}
+
+// The first-minute hints, beside the HUD like the stick (the tutorial has
+// no HUD): where the thumb drags, and where a tap throws.
+void BuildHints(Ui& ui, Transform* canvas) {
+    GameObject* root =
+        ui.Element("FirstHints", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto* hints = root->AddComponent<FirstHints>();
+    const Color hint{1, 1, 1, 0.85f};
+
+    GameObject* move = ui.Element("moveHint", root->transform(), {0.5f, 0.2f}, {0.5f, 0.2f},
+                                  {0.5f, 0.5f}, {260, 260}, {0, 0});
+    ui.Picture(move, UiShape::Ring, hint);
+    GameObject* thumb = ui.Element("Thumb", move->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                   {0.5f, 0.5f}, {90, 90}, {0, 0});
+    ui.Picture(thumb, UiShape::Circle, hint);
+    GameObject* arrow = ui.Element("Arrow", move->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                   {0.5f, 0.5f}, {90, 90}, {0, 60});
+    ui.Picture(arrow, UiShape::Arrow, {1, 0.85f, 0.25f, 0.95f});
+    arrow->transform()->SetLocalRotation(math::Euler(0, 0, 90));  // up: walk forward
+    GameObject* moveCaption = ui.Element("Caption", move->transform(), {0.5f, 1}, {0.5f, 1},
+                                         {0.5f, 0}, {700, 90}, {0, 130});
+    ui.Label(moveCaption, "DRAG TO MOVE", 56);
+
+    GameObject* tap = ui.Element("tapHint", root->transform(), {0.5f, 0.62f}, {0.5f, 0.62f},
+                                 {0.5f, 0.5f}, {200, 200}, {0, 0});
+    ui.Picture(tap, UiShape::Ring, {1, 0.85f, 0.25f, 0.95f});
+    GameObject* finger = ui.Element("Finger", tap->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                    {0.5f, 0.5f}, {70, 70}, {0, 0});
+    ui.Picture(finger, UiShape::Circle, hint);
+    GameObject* tapCaption = ui.Element("Caption", tap->transform(), {0.5f, 1}, {0.5f, 1},
+                                        {0.5f, 0}, {700, 90}, {0, 30});
+    ui.Label(tapCaption, "TAP TO THROW", 56);
+
+    hints->moveHint = move;
+    hints->moveArrow = arrow;
+    hints->tapHint = tap;
+    move->SetActive(false);
+    tap->SetActive(false);
 }
 
 void BuildCoins(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
@@ -287,18 +336,20 @@ void BuildIntro(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     // screens keep them low; the right column in landscape.
     Ref<RaraveduMenu> self = menu;
     GameObject* buttons =
-        ui.Element("IntroButtons", t, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {640, 450}, {0, 100});
+        ui.Element("IntroButtons", t, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {640, 620}, {0, 80});
     auto* buttonsRect = buttons->GetComponent<RectTransform>();
-    buttonsRect->landscape = Place({0.5f, 0.5f}, {0.5f, 0.5f}, {640, 450}, {480, -40});
+    buttonsRect->landscape = Place({0.5f, 0.5f}, {0.5f, 0.5f}, {640, 620}, {480, -40});
     buttonsRect->shrinkToFit = true;
     Transform* b = buttons->transform();
     const Vec2 bottom{0.5f, 0};
-    ui.ButtonWith("buttonStart", b, {0, 320}, {560, 180}, {0.2f, 0.75f, 0.35f, 1}, "START",
+    ui.ButtonWith("buttonStart", b, {0, 490}, {560, 180}, {0.2f, 0.75f, 0.35f, 1}, "START",
                   Call(self, &RaraveduMenu::ButtonStart), bottom);
-    ui.ButtonWith("buttonUpdates", b, {-150, 80}, {280, 150}, {0.2f, 0.45f, 0.85f, 1}, "STORE",
+    ui.ButtonWith("buttonUpdates", b, {-150, 250}, {280, 150}, {0.2f, 0.45f, 0.85f, 1}, "STORE",
                   Call(self, &RaraveduMenu::MenuUpdates), bottom);
-    ui.ButtonWith("buttonMaps", b, {150, 80}, {280, 150}, {0.2f, 0.45f, 0.85f, 1}, "MAPS",
+    ui.ButtonWith("buttonMaps", b, {150, 250}, {280, 150}, {0.2f, 0.45f, 0.85f, 1}, "MAPS",
                   Call(self, &RaraveduMenu::MenuMaps), bottom);
+    ui.ButtonWith("buttonSettings", b, {0, 80}, {560, 150}, {0.35f, 0.38f, 0.5f, 1}, "SETTINGS",
+                  Call(self, &RaraveduMenu::OpenSettings), bottom);
     GameObject* version = ui.Element("textVersion", t, {0, 0}, {0, 0}, {0, 0}, {400, 60}, {30, 30});
     version->GetComponent<RectTransform>()->shrinkToFit = true;  // moved clear of a notch
     menu->textVersion = ui.Label(version, "", 38, false, HorizontalAlign::Left);
@@ -385,15 +436,22 @@ void BuildEnd(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
 
     GameObject* pause = ui.Panel("menuPause", canvas, {0.02f, 0.04f, 0.12f, 0.7f});
     menu->menuPause = pause;
-    // Lower in landscape, below the HUD's top bar.
-    Transform* p = ui.Group("Pause", pause->transform(), {900, 800}, {0, 120},
-                            Place({0.5f, 0.5f}, {0.5f, 0.5f}, {900, 800}, {0, -40}))
+    // Lower in landscape, below the HUD's top bar, the last two buttons side by side.
+    Transform* p = ui.Group("Pause", pause->transform(), {900, 1000}, {0, 40},
+                            Place({0.5f, 0.5f}, {0.5f, 0.5f}, {1100, 800}, {0, -40}))
                        ->transform();
-    Line(ui, "Title", p, 300, 120)->text = "PAUSED";
-    ui.ButtonWith("buttonContinue", p, {0, -60}, {560, 180}, {0.2f, 0.75f, 0.35f, 1}, "CONTINUE",
+    Text* title = Line(ui, "Title", p, 390, 120);
+    title->text = "PAUSED";
+    Landscape(title->gameObject(), {900, 168}, {0, 300});
+    ui.ButtonWith("buttonContinue", p, {0, 130}, {560, 180}, {0.2f, 0.75f, 0.35f, 1}, "CONTINUE",
                   Call(self, &RaraveduMenu::ButtonContinue));
-    ui.ButtonWith("buttonReload", p, {0, -300}, {560, 160}, {0.95f, 0.55f, 0.15f, 1}, "RESTART",
+    Landscape(p->Find("buttonContinue")->gameObject(), {560, 180}, {0, 60});
+    ui.ButtonWith("buttonReload", p, {0, -110}, {560, 160}, {0.95f, 0.55f, 0.15f, 1}, "RESTART",
                   Call(self, &RaraveduMenu::ButtonReload));
+    Landscape(p->Find("buttonReload")->gameObject(), {480, 160}, {-270, -170});
+    ui.ButtonWith("buttonSettings", p, {0, -330}, {560, 160}, {0.35f, 0.38f, 0.5f, 1}, "SETTINGS",
+                  Call(self, &RaraveduMenu::OpenSettings));
+    Landscape(p->Find("buttonSettings")->gameObject(), {480, 160}, {270, -170});
 
     // A banner along the bottom, over the finished panel, leaving its title,
     // the coin counter and the next button free; in landscape it takes the
@@ -468,6 +526,128 @@ void BuildStorePanels(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
         SimplePanel(ui, canvas, menu, "menuGift", "GIFTS", "NEXT", &RaraveduMenu::ButtonNextMap);
 }
 
+// A button listener that calls a settings operation while the panel lives.
+std::function<void()> Call(Ref<MenuSettings> panel, void (MenuSettings::*op)()) {
+    return [panel, op] {
+        if (panel) {
+            (panel.Get()->*op)();
+        }
+    };
+}
+
+// One row of the settings panel: its name on the left, its controls on the
+// right; `landscape` places it in one of two columns.
+Transform* SettingsRow(Ui& ui, Transform* rows, const char* name, const std::string& caption,
+                       float y, Vec2 landscape) {
+    GameObject* row =
+        ui.Element(name, rows, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 150}, {0, y});
+    Landscape(row, {800, 150}, landscape);
+    GameObject* label =
+        ui.Element("Label", row->transform(), {0, 0}, {1, 1}, {0, 0.5f}, {-470, 0}, {0, 0});
+    Text* text = ui.Label(label, caption, 54, true, HorizontalAlign::Left);
+    text->bestFit = true;
+    text->minSize = 36;
+    text->maxSize = 54;
+    return row->transform();
+}
+
+Text* RowValue(Ui& ui, Transform* row, float x, float width) {
+    GameObject* o =
+        ui.Element("Value", row, {1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {width, 120}, {x, 0});
+    Text* text = ui.Label(o, "", 52);
+    text->wrap = false;  // "100%" shrinks rather than breaks
+    text->bestFit = true;
+    text->minSize = 36;
+    text->maxSize = 52;
+    return text;
+}
+
+void BuildSettings(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
+    GameObject* panel = SimplePanel(ui, canvas, menu, "menuSettings", "SETTINGS", "BACK",
+                                    &RaraveduMenu::CloseSettings);
+    menu->menuSettings = panel;
+    auto* settings = panel->AddComponent<MenuSettings>();
+    settings->menu = menu;
+    Ref<MenuSettings> self = settings;
+    Transform* content = ContentOf(panel);
+    // Wider in landscape: two columns of rows.
+    content->gameObject()->GetComponent<RectTransform>()->landscape =
+        Place({0.5f, 0.5f}, {0.5f, 0.5f}, {1760, 1000}, {0, 0});
+    // The rows and the way back go together while the reset question shows.
+    GameObject* rows = ui.Element("Rows", content, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    settings->settingsRows = rows;
+    content->Find("buttonBack")->SetParent(rows->transform(), false);
+    const Color step{0.2f, 0.45f, 0.85f, 1};
+    const Color choice{0.35f, 0.38f, 0.5f, 1};
+    const Vec2 right{1, 0.5f};
+    struct Volume {
+        const char* name;
+        const char* caption;
+        float y;
+        Vec2 landscape;
+        void (MenuSettings::*down)();
+        void (MenuSettings::*up)();
+        Ref<Text> MenuSettings::*value;
+    };
+    const Volume volumes[] = {{"RowMusic",
+                               "MUSIC",
+                               360,
+                               {-440, 190},
+                               &MenuSettings::ButtonMusicDown,
+                               &MenuSettings::ButtonMusicUp,
+                               &MenuSettings::textMusic},
+                              {"RowEffects",
+                               "EFFECTS",
+                               190,
+                               {-440, 10},
+                               &MenuSettings::ButtonEffectsDown,
+                               &MenuSettings::ButtonEffectsUp,
+                               &MenuSettings::textEffects}};
+    for (const Volume& v : volumes) {
+        Transform* row = SettingsRow(ui, rows->transform(), v.name, v.caption, v.y, v.landscape);
+        ui.ButtonWith("buttonDown", row, {-390, 0}, {150, 150}, step, "-", Call(self, v.down),
+                      right);
+        settings->*v.value = RowValue(ui, row, -235, 150);
+        ui.ButtonWith("buttonUp", row, {-80, 0}, {150, 150}, step, "+", Call(self, v.up), right);
+    }
+    Transform* language =
+        SettingsRow(ui, rows->transform(), "RowLanguage", "LANGUAGE", 20, {-440, -170});
+    settings->textLanguage =
+        ui.ButtonWith("buttonLanguage", language, {-230, 0}, {450, 150}, choice, "AUTO",
+                      Call(self, &MenuSettings::ButtonLanguage), right)
+            ->gameObject()
+            ->GetComponentInChildren<Text>();
+    Transform* marker =
+        SettingsRow(ui, rows->transform(), "RowMarker", "ENEMY MARKER", -150, {440, 190});
+    settings->textMarker = ui.ButtonWith("buttonMarker", marker, {-230, 0}, {450, 150}, choice,
+                                         "ON", Call(self, &MenuSettings::ButtonMarker), right)
+                               ->gameObject()
+                               ->GetComponentInChildren<Text>();
+    Button* reset = ui.ButtonWith("buttonReset", rows->transform(), {0, -340}, {640, 150},
+                                  {0.75f, 0.2f, 0.2f, 1}, "RESET PROGRESS",
+                                  Call(self, &MenuSettings::ButtonReset));
+    Landscape(reset->gameObject(), {640, 150}, {440, 10});
+    Landscape(rows->transform()->Find("buttonBack")->gameObject(), {480, 160}, {440, -170});
+
+    GameObject* confirm =
+        ui.Element("ConfirmReset", content, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    settings->confirmReset = confirm;
+    Text* question = Line(ui, "Question", confirm->transform(), 200, 60);
+    question->text = "RESET ALL PROGRESS?\nCOINS, BALLS, UPGRADES AND MAPS\nARE LOST.";
+    question->gameObject()->GetComponent<RectTransform>()->sizeDelta = {900, 260};
+    Landscape(question->gameObject(), {1100, 260}, {0, 150});
+    Button* yes =
+        ui.ButtonWith("buttonResetYes", confirm->transform(), {0, -80}, {480, 160},
+                      {0.75f, 0.2f, 0.2f, 1}, "RESET", Call(self, &MenuSettings::ButtonResetYes));
+    Landscape(yes->gameObject(), {480, 160}, {-280, -180});
+    Button* no =
+        ui.ButtonWith("buttonResetNo", confirm->transform(), {0, -300}, {480, 160},
+                      {0.2f, 0.75f, 0.35f, 1}, "KEEP", Call(self, &MenuSettings::ButtonResetNo));
+    Landscape(no->gameObject(), {480, 160}, {280, -180});
+    confirm->SetActive(false);
+    panel->SetActive(false);
+}
+
 void BuildSmallPanels(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     // The in-play ad countdown: the seconds left inside a ring that empties.
     // Hidden until the match controller's countdown shows it; in landscape
@@ -508,6 +688,11 @@ void BuildSmallPanels(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
 
 }  // namespace
 
+void GiveRim(Text& text) {
+    text.outlineColor = kTextRim;
+    text.outlineWidth = kTextRimWidth;
+}
+
 RaraveduMenu* BuildHud(Scene& scene) {
     Ui ui{scene};
     GameObject* canvasObject = scene.CreateObject("Canvas");
@@ -525,10 +710,12 @@ RaraveduMenu* BuildHud(Scene& scene) {
     menu->soundSelect = SoundClip("ui_select");
 
     BuildGame(ui, canvas, menu);
+    BuildHints(ui, canvas);
     BuildSmallPanels(ui, canvas, menu);
     BuildIntro(ui, canvas, menu);
     BuildEnd(ui, canvas, menu);
     BuildStorePanels(ui, canvas, menu);
+    BuildSettings(ui, canvas, menu);
     BuildCoins(ui, canvas, menu);  // over every panel that shows it
     menu->playerHitFade = ui.Flash("playerHitFade", canvas, {0.9f, 0.05f, 0.05f, 0.45f}, 0.35f);
     menu->playerEnergyFade =

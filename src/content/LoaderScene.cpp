@@ -1,5 +1,6 @@
 #include "content/LoaderScene.h"
 
+#include "content/Templates.h"
 #include "match/SceneNames.h"
 #include "platform/app/Application.h"
 #include "platform/render/Camera.h"
@@ -37,6 +38,7 @@ void Title(Scene& scene) {
     text->fontSize = 140;
     text->bold = true;
     text->color = {1, 1, 1, 1};
+    GiveRim(*text);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 namespace rv {
 
 class GameObject;
+class Transform;
 class PoolingCentral;
 class RaraveduMenu;
 class Scene;
@@ -56,6 +57,8 @@ GameObject* BuildPlayer(Scene& scene, const PlayerDef& def, const Vec3& position
 GameObject* BuildEnemy(Scene& scene, const EnemyDef& def, int index);
 // A ball of the chosen kind (specialBall 0) or of a fixed kind.
 GameObject* BuildBall(Scene& scene, const Vec3& position, int specialBall, const BallDef& def = {});
+// The look of a ball kind alone (no body, no collider), `radius` metres.
+GameObject* BuildBallModel(Scene& scene, Transform* parent, int kind, float radius);
 // The same ball as a template (the shoot button's spawned balls).
 [[nodiscard]] Template BallTemplate(const BallDef& def = {});
 
@@ -63,6 +66,12 @@ GameObject* BuildBall(Scene& scene, const Vec3& position, int specialBall, const
 PoolingCentral* BuildPools(Scene& scene);
 // The canvas, the heads-up display and the panels, with the screen controller.
 RaraveduMenu* BuildHud(Scene& scene);
+// The dark rim every interface text gets, so white text reads over bright
+// walls as well as over the sky (canvas units).
+inline const Color kTextRim{0.03f, 0.04f, 0.1f, 0.92f};
+inline constexpr float kTextRimWidth = 3;
+class Text;
+void GiveRim(Text& text);
 
 enum class ZoneKind { Out, Water };
 GameObject* BuildZone(Scene& scene, ZoneKind kind, const Vec3& centre, const Vec3& size);

@@ -36,7 +36,8 @@ namespace {
 
 const Color kEnergyRed{1, 0, 0, 1};
 const Color kEnergyYellow{1, 0.92f, 0.016f, 1};
-const Color kEnergyWhite{1, 1, 1, 1};
+// Full energy reads as health: green rather than a plain white strip.
+const Color kEnergyFull{0.3f, 0.88f, 0.36f, 1};
 
 // A touch that began in the world (not on the interface) and is still down.
 bool WorldTouchDown() {
@@ -594,7 +595,7 @@ void Raravedu::UpdateUI() {
         menu->energyBar->fillAmount = fill;
         menu->energyBar->color = fill < 0.34f   ? kEnergyRed
                                  : fill < 0.67f ? kEnergyYellow
-                                                : kEnergyWhite;
+                                                : kEnergyFull;
     }
 }
 

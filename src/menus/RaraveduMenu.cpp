@@ -1,10 +1,12 @@
 #include "menus/RaraveduMenu.h"
 
 #include "match/Raravedu.h"
+#include "menus/MenuSettings.h"
 #include "platform/animation/Animator.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/time/Time.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSprites.h"
+#include "presentation/BallIcons.h"
 #include "progress/GameManager.h"
 #include "progress/Maps.h"
 #include "progress/PrefKeys.h"
@@ -43,12 +46,20 @@ void DrawImage(Image* image, bool on) {
     }
 }
 
-// The icon of ball kind `option`; a kind without a picture keeps the authored one.
-void ShowBallIcon(Image* target, const Balls* balls, int option) {
+// The icon of ball kind `option`: drawn from its model where a GPU could
+// (never while the scene is still being built), else the named picture of
+// the list; a kind without either keeps the authored one.
+void ShowBallIcon(Image* target, const Balls* balls, int option, bool drawn = true) {
     if (!target || !balls || option < 0 || option >= static_cast<int>(balls->balls.size())) {
         return;
     }
     UiSprite sprite;
+    if (drawn && BallIcons::Find(option, sprite)) {
+        target->sprite = sprite;
+        target->color = {1, 1, 1, 1};
+        target->preserveAspect = true;
+        return;
+    }
     const std::string& icon = balls->balls[static_cast<size_t>(option)].icon;
     if (!icon.empty() && UiSprites::Find(icon, sprite)) {
         target->sprite = sprite;
@@ -62,7 +73,8 @@ void RaraveduMenu::Awake() {
     if (textEnemies) {
         textEnemiesAnimator = textEnemies->gameObject()->GetComponent<Animator>();
     }
-    ShowBallIcon(ballIconUI.Get(), control ? control->ballsInfo : nullptr, GameManager::ballOption);
+    ShowBallIcon(ballIconUI.Get(), control ? control->ballsInfo : nullptr, GameManager::ballOption,
+                 false);
 }
 
 void RaraveduMenu::Start() {
@@ -73,6 +85,7 @@ void RaraveduMenu::Start() {
         control->currentLevel = mapIndex;
     }
     Prefs().SetInt(keys::kLastMap, mapIndex);
+    ShowBallIcon(ballIconUI.Get(), control ? control->ballsInfo : nullptr, GameManager::ballOption);
     DisableMenus();
     if (!GameManager::mapsLoaded) {
         GameManager::mapsLoaded = true;
@@ -81,11 +94,89 @@ void RaraveduMenu::Start() {
     // The comeback prize check comes with the reward screens.
 }
 
+void RaraveduMenu::Update() {
+    if (Input::GetKeyDown(Key::Escape)) {
+        ButtonBack();
+    }
+}
+
+void RaraveduMenu::OnApplicationPause(bool paused) {
+    if (!paused && control && control->mode == Raravedu::Mode::play && menuGame &&
+        menuGame->activeSelf() && !(menuPause && menuPause->activeSelf())) {
+        Log("<MENU> back from the background: paused");
+        ButtonPause();
+    }
+}
+
+void RaraveduMenu::ButtonBack() {
+    auto shown = [](const Ref<GameObject>& panel) { return panel && panel->activeSelf(); };
+    if (shown(menuSettings)) {
+        if (auto* settings = menuSettings->GetComponent<MenuSettings>()) {
+            settings->ButtonBack();
+        }
+        return;
+    }
+    if (shown(menuPause)) {
+        ButtonContinue();
+        return;
+    }
+    for (const Ref<GameObject>* panel :
+         {&menuUpdates, &menuBalls, &menuSkills, &menuSpeed, &menuPower, &menuMaps, &menuSkins}) {
+        if (shown(*panel)) {
+            SoundBack();
+            ButtonReload();  // what every store panel's back button does
+            return;
+        }
+    }
+    if (control && control->mode == Raravedu::Mode::play && shown(menuGame)) {
+        ButtonPause();
+    }
+}
+
+bool RaraveduMenu::PanelShown() const {
+    for (const Ref<GameObject>* panel :
+         {&menuFinished, &menuPause, &menuLose, &menuIntro, &menuUpdates, &menuBalls, &menuSkills,
+          &menuSpeed, &menuPower, &menuMaps, &menuLastMap, &menuGift, &menuSkins,
+          &menuComebackPrize, &menuSettings}) {
+        if (*panel && (*panel)->activeSelf()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void RaraveduMenu::OpenSettings() {
+    SoundClick();
+    settingsFrom_ = nullptr;
+    for (const Ref<GameObject>* from : {&menuPause, &menuIntro}) {
+        if (*from && (*from)->activeSelf()) {
+            settingsFrom_ = *from;
+            Show(*from, false);
+        }
+    }
+    // The HUD under the pause panel goes too: the rows need the whole screen.
+    settingsOverGame_ = menuGame && menuGame->activeSelf();
+    Show(menuGame, false);
+    Show(menuCoins, false);
+    Show(menuSettings, true);
+}
+
+void RaraveduMenu::CloseSettings() {
+    Show(menuSettings, false);
+    if (settingsOverGame_) {
+        Show(menuGame, true);
+    }
+    Show(settingsFrom_, true);
+    if (settingsFrom_ == menuIntro) {
+        Show(menuCoins, true);
+    }
+}
+
 void RaraveduMenu::DisableMenus() {
     for (const Ref<GameObject>* panel :
          {&menuFinished, &menuPause, &menuGame, &menuLose, &menuIntro, &menuUpdates, &menuCoins,
           &menuBalls, &menuSkills, &menuSpeed, &menuPower, &menuMaps, &menuLastMap, &menuTutorial,
-          &menuGift, &menuSkins, &menuAdsCount, &menuComebackPrize}) {
+          &menuGift, &menuSkins, &menuAdsCount, &menuComebackPrize, &menuSettings}) {
         Show(*panel, false);
     }
 }
@@ -439,13 +530,17 @@ void RaraveduMenu::ButtonShoot() {
 // ---- pause and scene changes -----------------------------------------------------------
 
 void RaraveduMenu::ButtonPause() {
+    if (Time::TimeScale() > 0) {
+        scaleBeforePause_ = Time::TimeScale();  // the ball camera's slow motion, say
+    }
     Time::SetTimeScale(0);
     Show(menuPause, true);
 }
 
 void RaraveduMenu::ButtonContinue() {
     SoundClick();
-    Time::SetTimeScale(1);
+    Time::SetTimeScale(scaleBeforePause_);
+    scaleBeforePause_ = 1;
     Show(menuPause, false);
 }
 

@@ -104,9 +104,15 @@ public:
     Ref<Text> textAdsCount;
     Ref<Image> imageAdsCount;
     Ref<GameObject> menuComebackPrize;
+    Ref<GameObject> menuSettings;
 
     void Awake() override;
     void Start() override;
+    // The Back key (Escape on desktop, the phone's back button).
+    void Update() override;
+    // Back from the background in the middle of play: the pause panel, so
+    // the player picks the match up when ready. On the screens nothing.
+    void OnApplicationPause(bool paused) override;
 
     void MenuIntro();
     void ButtonStart();
@@ -126,6 +132,15 @@ public:
     void ButtonShoot();
     void ButtonPause();
     void ButtonContinue();
+    // What Back does here: in play it pauses, on the pause panel it
+    // continues, on a store panel it takes that panel's own way back; the
+    // intro, the count and the offers keep their buttons.
+    void ButtonBack();
+    // True while any panel other than the HUD and the tutorial's texts shows.
+    [[nodiscard]] bool PanelShown() const;
+    // The settings panel over the intro or the pause panel, and back to it.
+    void OpenSettings();
+    void CloseSettings();
     void ButtonReload();
     void LoadMapNumber(int num);
     void ButtonLoadMap(int num);
@@ -180,6 +195,9 @@ private:
     Sequence MenuLoseTime(int type);
 
     int score_ = 0;
+    float scaleBeforePause_ = 1;
+    Ref<GameObject> settingsFrom_;
+    bool settingsOverGame_ = false;
 };
 
 }  // namespace rv

@@ -24,6 +24,14 @@ inline constexpr std::string_view kWings = "Wings";                  // int, wri
 inline constexpr std::string_view kNotifica1 = "Notifica1";          // int, 0
 inline constexpr std::string_view kShootNum = "ShootNum";            // int, 1
 inline constexpr std::string_view kSuperShootNum = "SuperShootNum";  // int, 1
+// The player's settings (UserSettings).
+inline constexpr std::string_view kSettingsMusic = "SettingsMusic";        // float, 1 (0 to 1)
+inline constexpr std::string_view kSettingsEffects = "SettingsEffects";    // float, 1 (0 to 1)
+inline constexpr std::string_view kSettingsLanguage = "SettingsLanguage";  // string, "" (automatic)
+inline constexpr std::string_view kSettingsMarker = "SettingsMarker";      // int, 1 (on)
+// The first-minute hints, once done (FirstHints).
+inline constexpr std::string_view kHintMoveDone = "HintMoveDone";  // int, 0
+inline constexpr std::string_view kHintTapDone = "HintTapDone";    // int, 0
 
 inline constexpr std::string_view kBallsDefault = "1000000000";
 inline constexpr std::string_view kMapsDefault = "100000000000000000000000000000000";

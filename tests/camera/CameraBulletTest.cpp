@@ -231,6 +231,17 @@ TEST_F(CameraBulletTest, TheTimeScaleEasesDownWhileItRunsAndBackAfter) {
     EXPECT_NEAR(Time::UnscaledNow() - before, 20 * 0.02 / 0.8, 0.02);
 }
 
+TEST_F(CameraBulletTest, APausedTimeScaleIsNeverLifted) {
+    Throw();
+    world.StepPhysicsTicks(2);
+    Time::SetTimeScale(0);
+    bulletCam->FixedUpdate();  // a tick the pausing frame still runs
+    EXPECT_EQ(Time::TimeScale(), 0);
+    world.Step(30);
+    EXPECT_EQ(Time::TimeScale(), 0);
+    EXPECT_TRUE(running());
+}
+
 TEST_F(CameraBulletTest, WithoutUseTimeTheTimeScaleIsLeftAlone) {
     bulletCam->useTime = false;
     Throw();

@@ -4,6 +4,7 @@
 // cover each other.
 #include "../match/MatchFixture.h"
 
+#include "menus/MenuSettings.h"
 #include "platform/input/Screen.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
@@ -12,6 +13,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -87,6 +90,47 @@ UiRect Ink(const Text& text, const RectTransform& rect) {
     return hi.x < lo.x ? UiRect{} : UiRect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+// WCAG 2 relative luminance of a colour, alpha ignored.
+float Luminance(const Color& c) {
+    auto linear = [](float v) {
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+
+float Contrast(const Color& a, const Color& b) {
+    const float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+Color Over(const Color& top, const Color& below) {
+    return {top.r * top.a + below.r * (1 - top.a), top.g * top.a + below.g * (1 - top.a),
+            top.b * top.a + below.b * (1 - top.a), 1};
+}
+
+// What a text is read against: its rim, or failing one the nearest picture
+// under it, each laid over the brightest and the darkest world there can be
+// behind it. The worse contrast counts.
+float WorstContrast(const Text& text, const Color& ink) {
+    Color backing{0, 0, 0, 0};
+    if (text.outlineWidth >= 1.5f && text.outlineColor.a > 0) {
+        backing = text.outlineColor;
+    } else {
+        for (const Transform* t = text.transform()->parent(); t; t = t->parent()) {
+            const auto* image = t->gameObject()->GetComponent<Image>();
+            if (image && image->enabled() && image->color.a > 0) {
+                backing = image->color;
+                break;
+            }
+        }
+    }
+    const Color glyph = Over(ink, Over(backing, {1, 1, 1, 1}));
+    return std::min(Contrast(glyph, Over(backing, {1, 1, 1, 1})),
+                    Contrast(Over(ink, Over(backing, {0, 0, 0, 1})), Over(backing, {0, 0, 0, 1})));
+}
+
+constexpr float kMinContrast = 4.5f;  // WCAG AA for body text
+
 class HudLayoutTest : public MatchTest {
 protected:
     ~HudLayoutTest() override {
@@ -132,6 +176,13 @@ protected:
                 << o->name() << " '" << text->text << "' overflows its box";
             EXPECT_TRUE(Inside(ink, safe)) << o->name() << " at " << Str(ink);
             EXPECT_GE(text->fittedSize() * rect->canvasScale() / pxPerDp, kMinTextDp) << o->name();
+            for (const LaidOutGlyph& g : text->layout().glyphs) {
+                const float contrast = WorstContrast(*text, g.color);
+                if (contrast < kMinContrast) {
+                    ADD_FAILURE() << o->name() << " '" << text->text << "' contrast " << contrast;
+                    break;
+                }
+            }
             if (!o->GetComponentInParent<Button>()) {
                 pieces.push_back({o->name() + " '" + text->text + "'", ink, o});
             }
@@ -185,6 +236,14 @@ protected:
 
         menu->ButtonPause();
         CheckScreen("pause");
+        menu->OpenSettings();
+        CheckScreen("settings");
+        auto* settings = menu->menuSettings->GetComponent<MenuSettings>();
+        settings->ButtonReset();
+        CheckScreen("settings: the reset question");
+        settings->ButtonBack();
+        settings->ButtonBack();
+        ASSERT_TRUE(menu->menuPause->activeSelf());
         menu->ButtonContinue();
 
         menu->MenuLose(3);

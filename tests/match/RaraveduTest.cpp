@@ -166,7 +166,7 @@ TEST_F(RaraveduTest, EnergyBarTextsAndColourBands) {
     const struct {
         float energy;
         Color color;
-    } bands[] = {{3, {1, 1, 1, 1}}, {2, {1, 0.92f, 0.016f, 1}}, {1, {1, 0, 0, 1}}};
+    } bands[] = {{3, {0.3f, 0.88f, 0.36f, 1}}, {2, {1, 0.92f, 0.016f, 1}}, {1, {1, 0, 0, 1}}};
     for (const auto& band : bands) {
         control->playerEnergy = band.energy;
         control->UpdateUI();

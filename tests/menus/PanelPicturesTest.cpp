@@ -65,6 +65,12 @@ const Shot kShots[] = {
          m.MenuLose(3);
      }},
     {"store", 2, 0.5f, [](RaraveduMenu& m) { m.MenuUpdates(); }},
+    {"settings", 2, 0.2f,
+     [](RaraveduMenu& m) {
+         m.ButtonStart();
+         m.ButtonPause();
+         m.OpenSettings();
+     }},
     {"tutorial", 1, 1.5f, nullptr},
 };
 

@@ -1,10 +1,13 @@
 #include "../match/MatchFixture.h"
 
+#include "menus/MenuSettings.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progress/Maps.h"
 #include "progress/PrefKeys.h"
+#include "progress/UserSettings.h"
 
 #include <string>
 #include <vector>
@@ -233,6 +236,131 @@ TEST_F(RaraveduMenuTest, PauseStopsTimeAndContinueRestoresIt) {
     menu->ButtonPause();
     menu->ButtonReload();
     EXPECT_EQ(Time::TimeScale(), 1);
+}
+
+TEST_F(RaraveduMenuTest, BackKeyPausesInPlayAndContinuesOnThePausePanel) {
+    Play(Scenario(1, 1));
+    world.Key(Key::Escape);
+    EXPECT_TRUE(menu->menuPause->activeSelf());
+    EXPECT_EQ(Time::TimeScale(), 0);
+    world.Key(Key::Escape);
+    EXPECT_FALSE(menu->menuPause->activeSelf());
+    EXPECT_EQ(Time::TimeScale(), 1);
+    EXPECT_EQ(control->mode, Raravedu::Mode::play);
+}
+
+TEST_F(RaraveduMenuTest, BackFromTheBackgroundPausesPlayButNotTheScreens) {
+    Load(Scenario(1, 1));
+    world.Step(2);
+    world.scene().SendApplicationPause(true);
+    world.scene().SendApplicationPause(false);
+    EXPECT_TRUE(menu->menuIntro->activeSelf());
+    EXPECT_FALSE(menu->menuPause->activeSelf());
+    EXPECT_EQ(Time::TimeScale(), 1);
+
+    menu->ButtonStart();
+    world.Step();
+    world.scene().SendApplicationPause(true);
+    EXPECT_FALSE(menu->menuPause->activeSelf());  // nothing is drawn while away
+    world.scene().SendApplicationPause(false);
+    EXPECT_TRUE(menu->menuPause->activeSelf());
+    EXPECT_EQ(Time::TimeScale(), 0);
+    world.Key(Key::Escape);
+    EXPECT_FALSE(menu->menuPause->activeSelf());
+    EXPECT_EQ(Time::TimeScale(), 1);
+}
+
+TEST_F(RaraveduMenuTest, BackKeyLeavesAStorePanelTheWayItsButtonDoesAndTheIntroAlone) {
+    Load(Scenario(1, 1));
+    world.Step(2);
+    ASSERT_TRUE(menu->menuIntro->activeSelf());
+    world.Key(Key::Escape);
+    EXPECT_TRUE(menu->menuIntro->activeSelf());  // nothing on the intro
+    EXPECT_FALSE(menu->menuPause->activeSelf());
+    EXPECT_EQ(Time::TimeScale(), 1);
+
+    menu->MenuUpdates();
+    menu->MenuBalls();
+    world.Step();
+    world.Key(Key::Escape);  // the scene loads again, at the intro
+    world.Step(2);
+    menu = world.scene().FindObjectOfType<RaraveduMenu>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->menuIntro->activeSelf());
+    EXPECT_FALSE(menu->menuBalls->activeSelf());
+}
+
+// Taps a button of the shown screens by its name.
+void TapNamed(TestWorld& world, const std::string& name) {
+    for (const auto& o : world.scene().objects()) {
+        if (o->name() == name && o->activeInHierarchy()) {
+            const UiRect r = o->GetComponent<RectTransform>()->ScreenRect();
+            world.Tap({r.x + r.width / 2, r.y + r.height / 2});
+            return;
+        }
+    }
+    ADD_FAILURE() << "no " << name << " showing";
+}
+
+TEST_F(RaraveduMenuTest, SettingsChangeAtOnceAreSavedAndGoBackWhereTheyCameFrom) {
+    UserSettings::ResetForTests();
+    Load(Scenario(1, 1));
+    world.Step(2);
+    TapNamed(world, "buttonSettings");
+    ASSERT_TRUE(menu->menuSettings->activeSelf());
+    EXPECT_FALSE(menu->menuIntro->activeSelf());
+    auto* settings = menu->menuSettings->GetComponent<MenuSettings>();
+    EXPECT_EQ(settings->textMusic->text, "100%");
+    EXPECT_EQ(settings->textLanguage->text, "AUTO");
+    TapNamed(world, "buttonDown");  // the music row's comes first
+    TapNamed(world, "buttonDown");
+    TapNamed(world, "buttonLanguage");
+    TapNamed(world, "buttonMarker");
+    EXPECT_EQ(settings->textMusic->text, "80%");
+    EXPECT_EQ(settings->textLanguage->text, "BR");
+    EXPECT_EQ(settings->textMarker->text, "OFF");
+    EXPECT_FLOAT_EQ(store.GetFloat(keys::kSettingsMusic, 1), 0.8f);
+    EXPECT_EQ(store.GetString(keys::kSettingsLanguage, ""), "BR");
+    EXPECT_EQ(store.GetInt(keys::kSettingsMarker, 1), 0);
+    world.Key(Key::Escape);
+    EXPECT_FALSE(menu->menuSettings->activeSelf());
+    EXPECT_TRUE(menu->menuIntro->activeSelf());
+
+    // From the pause panel, back to it, with the match still held.
+    menu->ButtonStart();
+    world.Step();
+    menu->ButtonPause();
+    world.Step();
+    TapNamed(world, "buttonSettings");
+    EXPECT_TRUE(menu->menuSettings->activeSelf());
+    EXPECT_FALSE(menu->menuPause->activeSelf());
+    TapNamed(world, "buttonBack");
+    EXPECT_TRUE(menu->menuPause->activeSelf());
+    EXPECT_EQ(Time::TimeScale(), 0);
+    UserSettings::ResetForTests();
+}
+
+TEST_F(RaraveduMenuTest, ResetProgressAsksFirstThenStartsAfreshAtTheTutorial) {
+    UserSettings::ResetForTests();
+    Load(Scenario(1, 1));
+    world.Step(2);
+    store.SetInt(keys::kCoins, 750);
+    menu->OpenSettings();
+    world.Step();
+    TapNamed(world, "buttonReset");
+    EXPECT_FALSE(menu->menuSettings->GetComponent<MenuSettings>()->settingsRows->activeSelf());
+    TapNamed(world, "buttonResetNo");  // kept
+    EXPECT_EQ(store.GetInt(keys::kCoins, 0), 750);
+    TapNamed(world, "buttonReset");
+    world.Key(Key::Escape);  // Back answers no as well
+    EXPECT_EQ(store.GetInt(keys::kCoins, 0), 750);
+    EXPECT_TRUE(menu->menuSettings->activeSelf());
+    TapNamed(world, "buttonReset");
+    TapNamed(world, "buttonResetYes");
+    world.Step(2);
+    EXPECT_FALSE(store.HasKey(keys::kCoins));
+    EXPECT_EQ(world.scene().ActiveBuildIndex(), Raravedu::kTutorialIndex);
+    EXPECT_FLOAT_EQ(store.GetFloat(keys::kSettingsMusic, 0), 1);  // the settings stay
 }
 
 TEST_F(RaraveduMenuTest, StoreHubSetsMenuModeAndBackReloads) {

@@ -97,6 +97,7 @@ void Engine::Register(EngineService* service) {
 }
 
 void Engine::OnFocusPause(bool paused) {
+    scene_.SendApplicationPause(paused);
     if (!audio_) {
         return;
     }

@@ -45,7 +45,7 @@ std::map<std::string, int, std::less<>> ReadRemote(const std::filesystem::path& 
 
 }  // namespace
 
-PublisherSdk::PublisherSdk(std::filesystem::path settingsFile)
+PublisherSdk::PublisherSdk(const std::filesystem::path& settingsFile)
     : remote_(ReadRemote(settingsFile)), previous_(g_api) {
     g_api = this;
 }

@@ -26,7 +26,7 @@ struct LevelReport {
 class PublisherSdk final : public EngineService {
 public:
     // Reads the remote values from `settingsFile` (missing file: none).
-    explicit PublisherSdk(std::filesystem::path settingsFile);
+    explicit PublisherSdk(const std::filesystem::path& settingsFile);
     ~PublisherSdk() override;
     PublisherSdk(const PublisherSdk&) = delete;
     PublisherSdk& operator=(const PublisherSdk&) = delete;

@@ -293,7 +293,8 @@ void BuildArena(Scene& scene, int humanoids, int balls) {
     }
     for (int i = 0; i < balls; ++i) {
         const float x = static_cast<float>(i % 6) * 2.0f - 5.0f;
-        const float z = static_cast<float>(i / 6) * 2.0f - 4.0f;
+        const int row = i / 6;
+        const float z = static_cast<float>(row) * 2.0f - 4.0f;
         Solid(scene, "Ball", {x, 0.3f, z}, ball, ballMats[static_cast<size_t>(i) % ballMats.size()])
             ->SetTag("Bola");
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace rv {
@@ -76,6 +77,17 @@ bool HasDisplay() {
     return (x && *x) || (w && *w);
 }
 
+// SDL falls back to drivers that show nothing when no display is there; a
+// window nobody can see is only wanted when asked for by name.
+bool RealDisplay() {
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver != "offscreen" && driver != "dummy") {
+        return true;
+    }
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && driver == asked;
+}
+
 struct ContextTry {
     bool es;
     int samples;
@@ -139,6 +151,16 @@ bool Window::Open(const WindowOptions& options) {
         return false;
     }
     impl_->sdlStarted = true;
+    if (!RealDisplay()) {
+        error_ = Str("no display to open a window on (SDL fell back to its '",
+                     SDL_GetCurrentVideoDriver(),
+                     "' driver; neither DISPLAY nor WAYLAND_DISPLAY is set): run with "
+                     "--headless, under xvfb-run, or set SDL_VIDEODRIVER=offscreen for a "
+                     "deliberate off-screen window");
+        LogError("window: ", error_);
+        Close();
+        return false;
+    }
     impl_->pauseOnFocusLoss = options.pauseOnFocusLoss;
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse is the mouse
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // touches also move the pointer; skipped below

@@ -54,6 +54,9 @@ public:
     virtual void OnTriggerEnter(Collider*) {}
     virtual void OnTriggerExit(Collider*) {}
     virtual void OnControllerColliderHit(const ControllerColliderHit&) {}
+    // The application went to the background (true) or came back (false),
+    // outside any frame's phases; active and enabled components only.
+    virtual void OnApplicationPause(bool /*paused*/) {}
 
     // Timed sequences run on this component's object; see Sequence.h.
     SequenceId StartSequence(Sequence sequence);

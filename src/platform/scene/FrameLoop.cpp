@@ -41,6 +41,7 @@ void FrameLoop::RemoveService(EngineService* service) {
 void FrameLoop::RunFrame(float unscaledDelta) {
     AdvanceClock(unscaledDelta);
     BeginFrame();
+    AdvanceGameClock();
     scene_.StartPending();
     PhysicsTicks();
     scene_.RunUpdate();
@@ -60,10 +61,15 @@ void FrameLoop::AdvanceClock(float unscaledDelta) {
     }
     unscaledDelta = std::min(unscaledDelta, Time::kMaximumDeltaTime);
     Time::unscaledDeltaTime_ = unscaledDelta;
-    Time::deltaTime_ = unscaledDelta * Time::timeScale_;
     Time::unscaledTime_ += unscaledDelta;
-    Time::time_ += Time::deltaTime_;
     ++Time::frameCount_;
+}
+
+void FrameLoop::AdvanceGameClock() {
+    // Scaled after input: a pause pressed this frame holds this frame's ticks
+    // too, instead of letting them run on time gathered at the old scale.
+    Time::deltaTime_ = Time::unscaledDeltaTime_ * Time::timeScale_;
+    Time::time_ += Time::deltaTime_;
     accumulator_ += Time::deltaTime_;
 }
 

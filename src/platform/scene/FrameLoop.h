@@ -50,6 +50,7 @@ public:
 private:
     void AdvanceClock(float unscaledDelta);
     void BeginFrame();
+    void AdvanceGameClock();
     void PhysicsTicks();
     void Render();
     void EndOfFrame();

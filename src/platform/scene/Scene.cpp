@@ -169,6 +169,26 @@ void Scene::RunUpdate() {
     }
 }
 
+void Scene::SendApplicationPause(bool paused) {
+    // Gathered first: a receiver may show or hide objects.
+    std::vector<Ref<Component>> receivers;
+    for (const auto& o : objects_) {
+        if (!o->activeInHierarchy()) {
+            continue;
+        }
+        for (const auto& c : o->components()) {
+            if (c->isActiveAndEnabled()) {
+                receivers.emplace_back(c.get());
+            }
+        }
+    }
+    for (const Ref<Component>& c : receivers) {
+        if (c && c->isActiveAndEnabled()) {
+            c->OnApplicationPause(paused);
+        }
+    }
+}
+
 void Scene::RunLateUpdate() {
     for (size_t i = 0, n = lateList_.size(); i < n; ++i) {
         if (Component* c = lateList_[i]) {

@@ -111,6 +111,9 @@ public:
     void RunDelayedCalls();
     void ApplyDestroys();
     void ApplySceneLoad();
+    // Tells every active, enabled component that the application went to
+    // the background or came back.
+    void SendApplicationPause(bool paused);
 
 private:
     friend class GameObject;

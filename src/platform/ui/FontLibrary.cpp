@@ -69,13 +69,13 @@ std::filesystem::path FcMatch(bool bold) {
 std::filesystem::path Locate(bool bold, std::vector<std::string>& tried) {
     const char* file = bold ? kBoldFile : kRegularFile;
     if (const char* dir = std::getenv("RARAVEDU_FONT_DIR"); dir && *dir) {
-        const std::filesystem::path p = std::filesystem::path(dir) / file;
+        std::filesystem::path p = std::filesystem::path(dir) / file;
         tried.push_back(p.string());
         if (IsFontFile(p)) {
             return p;
         }
     }
-    const std::filesystem::path system = std::filesystem::path(kSystemDir) / file;
+    std::filesystem::path system = std::filesystem::path(kSystemDir) / file;
     tried.push_back(system.string());
     if (IsFontFile(system)) {
         return system;

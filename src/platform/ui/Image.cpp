@@ -101,8 +101,8 @@ void AddRadialFill(UiMeshBuilder& mesh, const Quad& q, FillOrigin origin, bool c
     const Vec2 start = RadialStart(origin);
     std::vector<Vec2> rim;
     rim.push_back(OnSquare(start));
-    for (float corner = 45; corner < sweep; corner += 90) {
-        rim.push_back(OnSquare(Turn(start, corner, clockwise)));
+    for (int corner = 0; 45.0f + 90.0f * static_cast<float>(corner) < sweep; ++corner) {
+        rim.push_back(OnSquare(Turn(start, 45.0f + 90.0f * static_cast<float>(corner), clockwise)));
     }
     rim.push_back(OnSquare(Turn(start, sweep, clockwise)));
 

@@ -101,6 +101,7 @@ Vec2 Text::PreferredSize() {
 void Text::Populate(UiMeshBuilder& mesh, const UiRect& rect, const UiDrawContext& ctx) {
     Refresh({rect.width, rect.height}, ctx.scale);
     const Color& tint = stateTint();
+    PopulateOutline(mesh, rect, ctx.scale * outlineWidth);
     for (const LaidOutGlyph& g : layout_.glyphs) {
         const Color c = MultiplyColors(g.color, tint);
         if (c.a <= 0) {
@@ -109,6 +110,38 @@ void Text::Populate(UiMeshBuilder& mesh, const UiRect& rect, const UiDrawContext
         mesh.SetTexture(g.texture);
         const Vec2 origin(rect.x, rect.y);
         mesh.AddQuad(origin + g.min, origin + g.max, g.uvMin, g.uvMax, c);
+    }
+}
+
+void Text::PopulateOutline(UiMeshBuilder& mesh, const UiRect& rect, float widthPx) {
+    if (!(widthPx > 0) || outlineColor.a <= 0) {
+        return;
+    }
+    // Eight copies around the glyph: a rim as wide as asked at every angle
+    // that matters at text sizes.
+    constexpr float kDiagonal = 0.70710678f;
+    const Vec2 around[] = {{1, 0},
+                           {-1, 0},
+                           {0, 1},
+                           {0, -1},
+                           {kDiagonal, kDiagonal},
+                           {-kDiagonal, kDiagonal},
+                           {kDiagonal, -kDiagonal},
+                           {-kDiagonal, -kDiagonal}};
+    const Color& tint = stateTint();
+    const Vec2 origin(rect.x, rect.y);
+    for (const LaidOutGlyph& g : layout_.glyphs) {
+        const float alpha = MultiplyColors(g.color, tint).a;
+        if (alpha <= 0) {
+            continue;
+        }
+        Color rim = outlineColor;
+        rim.a *= alpha;
+        mesh.SetTexture(g.texture);
+        for (const Vec2& d : around) {
+            const Vec2 shift = d * widthPx;
+            mesh.AddQuad(origin + g.min + shift, origin + g.max + shift, g.uvMin, g.uvMax, rim);
+        }
     }
 }
 

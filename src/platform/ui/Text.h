@@ -31,6 +31,11 @@ public:
     bool bestFit = false;
     float minSize = 10;
     float maxSize = 120;
+    // A rim drawn around every glyph, under it, so the text reads over any
+    // background. Canvas units; a zero width or a clear colour draws none.
+    // The rim fades with the text.
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0;
 
     void SetText(std::string value) { text = std::move(value); }
 
@@ -57,6 +62,7 @@ private:
         int fontGeneration = -1;
         bool operator==(const Key&) const = default;
     };
+    void PopulateOutline(UiMeshBuilder& mesh, const UiRect& rect, float widthPx);
     [[nodiscard]] Key CurrentKey(Vec2 box, float scale) const;
     [[nodiscard]] TextLayoutSettings Settings(float sizeUnits, float scale) const;
     [[nodiscard]] float FitSize(const std::vector<RichTextRun>& runs, Vec2 box, float scale) const;

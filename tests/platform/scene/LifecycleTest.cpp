@@ -23,6 +23,7 @@ public:
     void FixedUpdate() override { Note("FixedUpdate"); }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
+    void OnApplicationPause(bool paused) override { Note(paused ? "Paused" : "Resumed"); }
 
 private:
     void Note(const char* hook) { g_events.push_back(name_ + "." + hook); }
@@ -116,6 +117,20 @@ TEST_F(Lifecycle, DisablingAParentDisablesChildrenAndStopsTheirTicks) {
     world.Step();
     EXPECT_EQ(CountOf("C.Update"), updates + 1);
     EXPECT_EQ(CountOf("C.Start"), 1);
+}
+
+TEST_F(Lifecycle, ApplicationPauseReachesActiveEnabledComponentsOnly) {
+    world.Create("on")->AddComponent<Recorder>("On");
+    GameObject* off = world.Create("off");
+    off->AddComponent<Recorder>("Off");
+    off->SetActive(false);
+    world.Create("disabled")->AddComponent<Recorder>("Disabled")->SetEnabled(false);
+    world.Step();
+    world.scene().SendApplicationPause(true);
+    world.scene().SendApplicationPause(false);
+    EXPECT_EQ(CountOf("On.Paused"), 1);
+    EXPECT_LT(IndexOf("On.Paused"), IndexOf("On.Resumed"));
+    EXPECT_EQ(CountOf("Off.Paused") + CountOf("Disabled.Paused") + CountOf("Disabled.Resumed"), 0);
 }
 
 TEST_F(Lifecycle, ComponentDisabledBeforeStartStartsWhenEnabled) {

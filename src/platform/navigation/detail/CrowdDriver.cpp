@@ -319,7 +319,7 @@ float CrowdDriver::RemainingDistance(const NavMeshAgent& agent) const {
         float length = 0;
         Vec3 from = at;
         for (int i = 0; i < n; ++i) {
-            const Vec3 c = V(&verts[i * 3]);
+            const Vec3 c = V(&verts[static_cast<ptrdiff_t>(i) * 3]);
             length += math::Distance(from, c);
             from = c;
         }

@@ -420,7 +420,8 @@ std::vector<std::vector<int>> BinTriangles(const Geometry& g, const rcConfig& cf
         const int z1 = cell(maxZ + border, cfg.bmin[2], tilesZ);
         for (int z = z0; z <= z1; ++z) {
             for (int x = x0; x <= x1; ++x) {
-                bins[static_cast<size_t>(x + z * tilesX)].push_back(t);
+                bins[static_cast<size_t>(x) + static_cast<size_t>(z) * static_cast<size_t>(tilesX)]
+                    .push_back(t);
             }
         }
     }

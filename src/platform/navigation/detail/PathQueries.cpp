@@ -77,7 +77,8 @@ void StraightPath(const NavMeshData& data, const Vec3& start, const Vec3& end,
     }
     corners.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        corners.emplace_back(points[i * 3], points[i * 3 + 1], points[i * 3 + 2]);
+        const float* p = &points[static_cast<ptrdiff_t>(i) * 3];
+        corners.emplace_back(p[0], p[1], p[2]);
     }
 }
 
