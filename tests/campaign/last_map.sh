@@ -8,7 +8,7 @@ set -euo pipefail
 bin="$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-python3 - "$bin" "$dir" "${LAST_MAP_SEED:-3}" "${LAST_MAP_RUN:-200}" <<'PY'
+python3 - "$bin" "$dir" "${LAST_MAP_SEED:-3}" "${LAST_MAP_RUN:-400}" <<'PY'
 import json, sqlite3, subprocess, sys
 binary, work, seed, cap = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 last = len(json.load(open("assets/build.json"))["scenes"]) - 1
