@@ -129,11 +129,7 @@ bool Game::Init(std::string& error) {
     if (!BuildList::Load(scenes, error)) {
         return false;
     }
-    // Record i of the map list belongs to build index i + 1.
-    const size_t mapScenes = scenes.size() - 1;
-    if (Maps::Shared().maps.size() < mapScenes) {
-        error = "maps.json has " + std::to_string(Maps::Shared().maps.size()) +
-                " records but the build has " + std::to_string(mapScenes) + " map scenes";
+    if (!BuildList::MatchesMapRecords(scenes.size(), Maps::Shared().maps.size(), error)) {
         return false;
     }
     Scene& scene = engine_->scene();

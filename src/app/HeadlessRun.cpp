@@ -47,6 +47,9 @@ nlohmann::json Counters(const MatchRecord& r) {
     if (r.score >= 0 || r.result == "finished") {
         j["score"] = r.score;
     }
+    if (r.lastMapPanel) {
+        j["lastMapPanel"] = true;
+    }
     return j;
 }
 

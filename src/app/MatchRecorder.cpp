@@ -60,6 +60,10 @@ void MatchRecorder::Snapshot(Raravedu& c) {
     r.simSeconds = Time::Now() - r.startSeconds;
     r.coins = GameManager::coins;
     r.coinsEarned = GameManager::coins - coinsBefore_;
+    // Only a won match can bring it up (before the screens start, every panel
+    // is still showing as built).
+    r.lastMapPanel = r.lastMapPanel ||
+                     (c.mode == Raravedu::Mode::finished && menu_ && Shown(menu_->menuLastMap));
     if (r.over) {
         return;  // the end is recorded as it was when it came
     }

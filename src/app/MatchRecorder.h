@@ -36,6 +36,7 @@ struct MatchRecord {
     int coins = 0;   // the balance after the match
     int coinsEarned = 0;
     bool tutorial = false;
+    bool lastMapPanel = false;  // the last-map panel came up: the campaign's end
     int64_t startFrame = 0;
     int64_t frames = 0;
     double startSeconds = 0;

@@ -100,6 +100,17 @@ bool BuildList::Parse(const std::string& fileName, const std::string& text,
     return true;
 }
 
+bool BuildList::MatchesMapRecords(size_t sceneCount, size_t records, std::string& error) {
+    const size_t mapScenes = sceneCount > 0 ? sceneCount - 1 : 0;
+    if (records == mapScenes) {
+        return true;
+    }
+    error = Assets::Path("maps.json").string() + ": has " + std::to_string(records) +
+            " map records but " + Assets::Path("build.json").string() + " has " +
+            std::to_string(mapScenes) + " map scenes; they must match one to one";
+    return false;
+}
+
 bool BuildList::Load(std::vector<SceneDefinition>& out, std::string& error) {
     std::string text;
     if (!Assets::ReadText(kFile, text, error)) {

@@ -16,6 +16,10 @@ public:
     // Reads and checks the list; false with a message naming the file, the
     // place and the problem when it cannot be used.
     [[nodiscard]] static bool Load(std::vector<SceneDefinition>& out, std::string& error);
+    // Record i of the map list belongs to build index i + 1: the list needs
+    // exactly one record per map scene. False with a message otherwise.
+    [[nodiscard]] static bool MatchesMapRecords(size_t sceneCount, size_t records,
+                                                std::string& error);
     [[nodiscard]] static bool Parse(const std::string& fileName, const std::string& text,
                                     std::vector<SceneDefinition>& out, std::string& error);
 };

@@ -326,6 +326,12 @@ GameObject* BuildEnemy(Scene& scene, const EnemyDef& spawn, int index) {
     def.hitMinTime = spawn.hitMinTime;
     def.ballForce = spawn.ballForce;
     def.distanceOk = spawn.distanceOk;
+    def.justStay = spawn.justStay;
+    def.useTarget = spawn.useTarget;
+    def.walkSpeed = spawn.walkSpeed;
+    // Glass blocks the line of sight unless this enemy looks through it.
+    def.visionMask = spawn.seesThroughGlass ? kEnemyVisionDefault
+                                            : kEnemyVisionDefault | layers::Mask(layers::kGlass);
     return BuildEnemyAt(scene, def, spawn.position, spawn.yaw);
 }
 

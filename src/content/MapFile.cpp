@@ -27,10 +27,10 @@ public:
 
     bool Read() {
         const nlohmann::json& root = file_.Root();
-        if (!r_.Object(
-                root, "",
-                {"name", "look", "match", "player", "camera", "intro", "boxes", "zones", "props",
-                 "targets", "enemies", "balls", "hearts", "pads", "dummies", "wall"})) {
+        if (!r_.Object(root, "",
+                       {"name", "look", "match", "player", "camera", "intro", "boxes", "zones",
+                        "props", "targets", "enemies", "balls", "hearts", "pads", "dummies", "wall",
+                        "explosives", "crates", "glass"})) {
             return false;
         }
         r_.String(root, "", "name", out_.name);
@@ -45,6 +45,12 @@ public:
                  [this](const nlohmann::json& v, const std::string& p) { ReadZone(v, p); });
         ReadList(root, "props", 0,
                  [this](const nlohmann::json& v, const std::string& p) { ReadProp(v, p); });
+        ReadList(root, "explosives", 0,
+                 [this](const nlohmann::json& v, const std::string& p) { ReadExplosive(v, p); });
+        ReadList(root, "crates", 0,
+                 [this](const nlohmann::json& v, const std::string& p) { ReadCrate(v, p); });
+        ReadList(root, "glass", 0,
+                 [this](const nlohmann::json& v, const std::string& p) { ReadGlass(v, p); });
         ReadList(root, "targets", 0, [this](const nlohmann::json& v, const std::string& p) {
             Vec3 t{0};
             if (ReadVec3Value(v, p, t)) {
@@ -389,11 +395,83 @@ private:
         }
     }
 
+    void InRange(const std::string& p, const char* key, float value, float lo, float hi) {
+        if (r_.Ok() && (value < lo || value > hi)) {
+            r_.Fail(JsonReader::Child(p, key), Str("must be from ", lo, " to ", hi));
+        }
+    }
+
+    void ReadExplosive(const nlohmann::json& v, const std::string& p) {
+        MapExplosive e;
+        if (!r_.Object(v, p, {"position", "yaw", "explosionForce", "explosionRadius"})) {
+            return;
+        }
+        Vec3Field(v, p, "position", e.position);
+        r_.Float(v, p, "yaw", e.yaw);
+        r_.Float(v, p, "explosionForce", e.explosionForce);
+        r_.Float(v, p, "explosionRadius", e.explosionRadius);
+        InRange(p, "explosionForce", e.explosionForce, 0, 100);
+        InRange(p, "explosionRadius", e.explosionRadius, 0.1f, 30);
+        OnFloor(e.position, JsonReader::Child(p, "position"), "the explosive");
+        // Touching barrels would set each other off the moment one is nudged.
+        for (size_t i = 0; i < out_.explosives.size() && r_.Ok(); ++i) {
+            if (math::Distance(out_.explosives[i].position, e.position) <
+                2 * kExplosiveRadius + 0.2f) {
+                r_.Fail(JsonReader::Child(p, "position"), Str("touches the explosive explosives[",
+                                                              i, "]; explosives must stand apart"));
+            }
+        }
+        if (r_.Ok()) {
+            out_.explosives.push_back(e);
+        }
+    }
+
+    void ReadCrate(const nlohmann::json& v, const std::string& p) {
+        MapCrate c;
+        if (!r_.Object(v, p, {"position", "yaw", "size"})) {
+            return;
+        }
+        Vec3Field(v, p, "position", c.position);
+        r_.Float(v, p, "yaw", c.yaw);
+        r_.Float(v, p, "size", c.size);
+        InRange(p, "size", c.size, 0.3f, 2);
+        OnFloor(c.position, JsonReader::Child(p, "position"), "the box");
+        if (r_.Ok()) {
+            out_.crates.push_back(c);
+        }
+    }
+
+    void ReadGlass(const nlohmann::json& v, const std::string& p) {
+        MapGlass g;
+        if (!r_.Object(v, p, {"position", "yaw", "width", "height", "frame"})) {
+            return;
+        }
+        Vec3Field(v, p, "position", g.position);
+        r_.Float(v, p, "yaw", g.yaw);
+        r_.Float(v, p, "width", g.width);
+        r_.Float(v, p, "height", g.height);
+        InRange(p, "width", g.width, 0.5f, 12);
+        InRange(p, "height", g.height, 0.5f, 6);
+        if (r_.Ok() && !v.contains("frame")) {
+            r_.Fail(p, "needs a \"frame\" surface: a pane stands in a frame that holds it");
+        }
+        r_.String(v, p, "frame", g.frame);
+        if (r_.Ok() && !palette::Surface(g.frame)) {
+            r_.Fail(JsonReader::Child(p, "frame"),
+                    Str("names an unknown surface \"", g.frame, "\""));
+        }
+        OnFloor(g.position, JsonReader::Child(p, "position"), "the glass pane");
+        if (r_.Ok()) {
+            out_.glass.push_back(std::move(g));
+        }
+    }
+
     void ReadEnemy(const nlohmann::json& v, const std::string& p) {
         EnemyDef e;
         if (!r_.Object(v, p,
                        {"position", "yaw", "look", "female", "energy", "energyMax", "lookPlayer",
-                        "hitMinTime", "ballForce", "distanceOk"})) {
+                        "hitMinTime", "ballForce", "distanceOk", "justStay", "useTarget",
+                        "seesThroughGlass", "walkSpeed"})) {
             return;
         }
         Vec3Field(v, p, "position", e.position);
@@ -406,6 +484,11 @@ private:
         r_.Float(v, p, "hitMinTime", e.hitMinTime);
         r_.Float(v, p, "ballForce", e.ballForce);
         r_.Float(v, p, "distanceOk", e.distanceOk);
+        r_.Bool(v, p, "justStay", e.justStay);
+        r_.Bool(v, p, "useTarget", e.useTarget);
+        r_.Bool(v, p, "seesThroughGlass", e.seesThroughGlass);
+        r_.Float(v, p, "walkSpeed", e.walkSpeed);
+        InRange(p, "walkSpeed", e.walkSpeed, 0.5f, 8);
         if (r_.Ok() && (e.energyMax <= 0 || e.energy < 0 || e.energy > e.energyMax)) {
             r_.Fail(p, "needs energyMax above 0 and energy from 0 to energyMax");
         }

@@ -6,7 +6,9 @@
 // Parse() refuses a file that is malformed, names an unknown surface or
 // prop, or breaks a rule the game needs (no ball; a target, an enemy or the
 // player not standing on a walkable floor; a player-only box that is not
-// walkable; a special ball kind outside the ball list), with
+// walkable; a special ball kind outside the ball list; an explosive, a loose
+// box or a glass pane off the floor; two explosives touching; a pane without
+// a frame), with
 // "file:line:column: place problem".
 // Units: metres, degrees (yaw turns about the vertical axis, 0 faces +Z).
 #pragma once
@@ -45,6 +47,28 @@ struct MapProp {
     Vec3 position{0};
     float yaw = 0;
     float scale = 1;
+};
+
+// Props that react (see BuildExplosive, BuildLooseBox, BuildGlassWall).
+struct MapExplosive {
+    Vec3 position{0};
+    float yaw = 0;
+    float explosionForce = 10;
+    float explosionRadius = 5;
+};
+
+struct MapCrate {
+    Vec3 position{0};
+    float yaw = 0;
+    float size = 0.8f;  // edge, metres
+};
+
+struct MapGlass {
+    Vec3 position{0};  // bottom centre, on the floor
+    float yaw = 0;
+    float width = 3;
+    float height = 2.2f;
+    std::string frame;  // surface of the posts, sill and beam
 };
 
 // A tutorial pad: a trigger on the floor that the player fires once.
@@ -105,6 +129,9 @@ struct MapDefinition {
     std::vector<MapBox> boxes;
     std::vector<MapZone> zones;
     std::vector<MapProp> props;
+    std::vector<MapExplosive> explosives;
+    std::vector<MapCrate> crates;
+    std::vector<MapGlass> glass;
     std::vector<Vec3> targets;
     std::vector<EnemyDef> enemies;
     std::vector<MapBall> balls;

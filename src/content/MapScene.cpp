@@ -137,6 +137,15 @@ void BuildMapScene(Scene& scene, const MapDefinition& map) {
     for (const MapProp& p : map.props) {
         BuildProp(scene, p.name, p.position, p.yaw, p.scale);
     }
+    for (const MapExplosive& e : map.explosives) {
+        BuildExplosive(scene, e.position, e.yaw, e.explosionForce, e.explosionRadius);
+    }
+    for (const MapCrate& c : map.crates) {
+        BuildLooseBox(scene, c.position, c.yaw, c.size);
+    }
+    for (const MapGlass& g : map.glass) {
+        BuildGlassWall(scene, g.position, g.yaw, g.width, g.height, g.frame);
+    }
     for (size_t i = 0; i < map.targets.size(); ++i) {
         GameObject* t = scene.CreateObject("Target" + std::to_string(i + 1));
         t->SetTag(tags::kTarget);

@@ -40,6 +40,10 @@ struct EnemyDef {
     float hitMinTime = 0.2f;
     float ballForce = 2;
     float distanceOk = 2.5f;
+    bool justStay = true;   // never starts running on its own
+    bool useTarget = true;  // walks to target points when idle
+    bool seesThroughGlass = false;
+    float walkSpeed = 3.5f;
 };
 
 struct BallDef {
@@ -87,6 +91,18 @@ GameObject* BuildTutorPad(Scene& scene, const Vec3& position, float size, bool n
 GameObject* BuildTrainingDummy(Scene& scene, const Vec3& position, float yaw, int index);
 GameObject* BuildTutorWall(Scene& scene, const Vec3& center, const Vec3& size,
                            std::string_view surface);
+
+// Props that react. An explosive barrel (radius kExplosiveRadius, tagged
+// "Explosive") standing at `position`; a loose box of edge `size` resting on
+// `position`, tagged "Move"; a glass pane `width` by `height` in a frame of
+// the surface `frame` (posts, sill, beam), its bottom at `position`, facing
+// along +Z turned by `yaw`, that carves the navigation mesh until it breaks.
+inline constexpr float kExplosiveRadius = 0.42f;
+GameObject* BuildExplosive(Scene& scene, const Vec3& position, float yaw, float force,
+                           float radius);
+GameObject* BuildLooseBox(Scene& scene, const Vec3& position, float yaw, float size);
+GameObject* BuildGlassWall(Scene& scene, const Vec3& position, float yaw, float width, float height,
+                           std::string_view frame);
 
 // Props by name; false for an unknown one.
 [[nodiscard]] bool IsPropName(std::string_view name);

@@ -6,6 +6,7 @@
 #include "match/SceneNames.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/fracture/FractureChunk.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -259,7 +260,9 @@ Sequence RaraveduBall::ExplodeTime() {
         if (o->CompareTag(tags::kMove)) {
             ExplosionPush(c->attachedRigidbody(), centre);
         } else if (o->CompareTag(tags::kBreak)) {
-            // Fracture chunks and their impact come with the breakable props.
+            if (auto* chunk = o->GetComponentInParent<FractureChunk>()) {
+                chunk->Impact(centre, explosionForce, explosionRadius, true);
+            }
         } else if (o->CompareTag(tags::kExplosive)) {
             o->SendMessage("Explode");  // explosions chain
         }

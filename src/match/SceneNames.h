@@ -16,6 +16,7 @@ inline constexpr int kPlayer = 10;       // the player's capsule
 inline constexpr int kFreeBall = 11;     // a ball an enemy has thrown or dropped
 inline constexpr int kFirstPerson = 12;  // the hands: seen only by the main camera
 inline constexpr int kIconStudio = 13;   // models drawn once into interface pictures
+inline constexpr int kGlass = 14;        // glass pane pieces: enemies may see through them
 
 [[nodiscard]] constexpr uint32_t Mask(int layer) {
     return 1u << layer;

@@ -1,4 +1,5 @@
 #include "app/MatchRecorder.h"
+#include "progress/Maps.h"
 
 #include "../match/MatchFixture.h"
 
@@ -34,6 +35,21 @@ TEST_F(MatchRecorderTest, AWonMatchIsOverOnlyOnceTheFinishedCountHasPaid) {
                            RaraveduMenu::TimePoints(r.minutesPlay, r.secondsPlay));
     EXPECT_EQ(r.coinsEarned, RaraveduMenu::CoinsFor(r.score));
     EXPECT_EQ(r.totalShoots, 3);
+}
+
+TEST_F(MatchRecorderTest, TheLastMapPanelIsRecordedOnlyWhenAWinBringsItUp) {
+    Maps maps;
+    maps.maps.resize(2);  // build index 2 is the final map
+    Maps::SetShared(maps);
+    Play(Scenario(1, 1));
+    menu->menuLastMap->SetActive(true);  // showing, as every panel is before the screens start
+    Frames(0.1f);
+    EXPECT_FALSE(recorder.current().lastMapPanel);
+    menu->menuLastMap->SetActive(false);
+    control->DeadEnemy(nullptr);
+    Frames(8);
+    ASSERT_TRUE(recorder.current().over);
+    EXPECT_TRUE(recorder.current().lastMapPanel);
 }
 
 TEST_F(MatchRecorderTest, AKnockOutCanBeRevivedAndALeftMapIsReportedAsItWas) {

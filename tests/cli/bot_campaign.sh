@@ -15,6 +15,7 @@ trap 'rm -rf "$dir"' EXIT
 python3 - "$dir/out" "$dir/data/prefs.db" <<'PY'
 import json, sqlite3, sys
 lines = [json.loads(l) for l in open(sys.argv[1]) if l.startswith("{")]
+last = len(json.load(open("assets/build.json"))["scenes"]) - 1  # the final map scene
 maps, total = lines[:-1], lines[-1]
 assert len(maps) == 3 and total["campaign"] == 3, lines
 assert maps[0]["scene"] == 1, maps[0]  # a fresh install opens the tutorial
@@ -22,9 +23,9 @@ for m in maps:
     assert m["result"] in ("finished", "lose", "dead", "timeout"), m
     assert m["rssKb"] > 0, m
 for prev, nxt in zip(maps, maps[1:]):
-    # A won map goes on to the next scene (2 wraps to the tutorial); any other
-    # result plays the same map again.
-    want = (prev["scene"] % 2) + 1 if prev["result"] == "finished" else prev["scene"]
+    # A won map goes on to the next scene (the last wraps to the tutorial); any
+    # other result plays the same map again.
+    want = (prev["scene"] % last) + 1 if prev["result"] == "finished" else prev["scene"]
     assert nxt["scene"] == want, (prev, nxt)
 assert total["coins"] == sum(m["coinsEarned"] for m in maps), (total, maps)
 assert total["finished"] == sum(m["result"] == "finished" for m in maps), total
@@ -32,7 +33,7 @@ assert total["finished"] == sum(m["result"] == "finished" for m in maps), total
 def stars(score):
     return 9 if score >= 1000 else 7 if score >= 900 else 5
 
-codes = [1, 0]  # the tutorial open, the first arena locked
+codes = [1] + [0] * (last - 1)  # the tutorial open, every arena locked
 opened = 1
 for m in maps:
     if m["result"] == "finished":
@@ -41,10 +42,10 @@ for m in maps:
         opened = max(opened, m["scene"] + 1)
 store = dict(sqlite3.connect(sys.argv[2]).execute("select key, value from prefs"))
 assert store["Coins"] == total["coins"], (store, total)
+for i in range(1, min(opened, last)):
+    codes[i] = max(codes[i], 1)  # a won map opened the next one
 saved = store["MAPS"]
-assert [int(c) for c in saved[:2]] == [codes[0], max(codes[1], 1 if opened >= 2 else 0)], (saved, codes)
-if opened >= 3:
-    assert saved[2] == "1", saved  # the map after the first arena was opened
+assert len(saved) == last and [int(c) for c in saved] == codes, (saved, codes)
 assert store["LastMap"] == total["nextScene"], (store, total)
 PY
 echo "bot_campaign: ok"

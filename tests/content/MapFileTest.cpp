@@ -2,11 +2,14 @@
 #include "content/MapFile.h"
 #include "content/MapScene.h"
 #include "enemies/RaraveduIA.h"
+#include "match/ExplosiveObject.h"
+#include "match/GlassObject.h"
 #include "match/PlayerRaravedu.h"
 #include "match/Raravedu.h"
 #include "match/RaraveduBall.h"
 #include "match/SceneNames.h"
 #include "menus/RaraveduMenu.h"
+#include "platform/fracture/Fracturable.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/storage/MemoryPreferenceStore.h"
 #include "platform/storage/PreferenceStore.h"
@@ -14,6 +17,7 @@
 #include "presentation/PoolingCentral.h"
 #include "progress/Balls.h"
 #include "progress/GameManager.h"
+#include "progress/Maps.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +133,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"DeepValue",
                 Replace(kGood, "[3, 0, 3]", std::string(3000, '[') + std::string(3000, ']')),
                 "broken.json:", "nested deeper than 64 levels"},
+        BadCase{"ExplosiveOffTheFloor",
+                Replace(kGood, "\"targets\"",
+                        R"("explosives": [ { "position": [40, 0, 0] } ], "targets")"),
+                "explosives[0].position", "the explosive"},
+        BadCase{"ExplosivesTouching",
+                Replace(kGood, "\"targets\"",
+                        R"("explosives": [ { "position": [4, 0, 0] }, { "position": [4.6, 0, 0] } ],
+                           "targets")"),
+                "explosives[1].position", "touches the explosive explosives[0]"},
+        BadCase{
+            "BoxInTheAir",
+            Replace(kGood, "\"targets\"", R"("crates": [ { "position": [2, 5, 0] } ], "targets")"),
+            "crates[0].position", "walkable"},
+        BadCase{"GlassWithoutAFrame",
+                Replace(kGood, "\"targets\"",
+                        R"("glass": [ { "position": [2, 0, 0], "width": 2 } ], "targets")"),
+                "glass[0]", "needs a \"frame\""},
+        BadCase{"GlassInAnUnknownFrame",
+                Replace(kGood, "\"targets\"",
+                        R"("glass": [ { "position": [2, 0, 0], "frame": "cheese" } ], "targets")"),
+                "glass[0].frame", "unknown surface"},
         BadCase{"NoPlayer", Replace(kGood, R"("player": { "position": [0, 0, -4] },)", ""), "",
                 "player"}),
     [](const auto& info) { return info.param.name; });
@@ -183,6 +208,46 @@ TEST_F(ShippedMapsTest, TheBuildListIsLoaderTutorialThenTheFirstArena) {
     EXPECT_EQ(scenes[2].name, "Arena 1");
 }
 
+TEST_F(ShippedMapsTest, EveryMapSceneHasItsRecordAndEveryMapFileReads) {
+    std::vector<SceneDefinition> scenes;
+    std::string error;
+    ASSERT_TRUE(BuildList::Load(scenes, error)) << error;
+    Maps records;
+    ASSERT_TRUE(Maps::LoadAsset("maps.json", records, error)) << error;
+    ASSERT_EQ(scenes.size(), 34u);
+    EXPECT_TRUE(BuildList::MatchesMapRecords(scenes.size(), records.maps.size(), error)) << error;
+    for (size_t i = 1; i < scenes.size(); ++i) {
+        EXPECT_EQ(records.maps[i - 1].name, scenes[i].name) << i;
+    }
+    // Enemies rise from 3 to 12 along the arenas, never by more than two at once.
+    int previous = 3;
+    for (int n = 2; n <= 32; ++n) {
+        MapDefinition map;
+        const std::string file = "maps/arena" + std::to_string(n) + ".json";
+        ASSERT_TRUE(MapFile::Load(file, map, error)) << error;
+        const int enemies = static_cast<int>(map.enemies.size());
+        EXPECT_GE(enemies, 3) << file;
+        EXPECT_LE(enemies, 12) << file;
+        EXPECT_LE(enemies, previous + 2) << file;
+        EXPECT_GT(map.balls.size(), map.enemies.size()) << file;
+        previous = enemies;
+    }
+    EXPECT_EQ(previous, 12);
+}
+
+TEST(BuildListRecords, AMapListThatDoesNotMatchTheScenesIsRefused) {
+    std::string error;
+    EXPECT_TRUE(BuildList::MatchesMapRecords(34, 33, error));
+    for (size_t records : {32u, 34u, 6u}) {
+        error.clear();
+        EXPECT_FALSE(BuildList::MatchesMapRecords(34, records, error));
+        EXPECT_NE(error.find("maps.json: has " + std::to_string(records) + " map records"),
+                  std::string::npos)
+            << error;
+        EXPECT_NE(error.find("has 33 map scenes"), std::string::npos) << error;
+    }
+}
+
 TEST_F(ShippedMapsTest, TheFirstArenaHasWhatAMatchNeedsAndRunsWithoutFailing) {
     MapDefinition map;
     std::string error;
@@ -231,6 +296,39 @@ TEST_F(ShippedMapsTest, TheFirstArenaHasWhatAMatchNeedsAndRunsWithoutFailing) {
                                  << p.z;
     }
     EXPECT_EQ(control->secondsUsed, 3);
+}
+
+TEST_F(ShippedMapsTest, TheLastArenaSettlesWithItsPropsWhole) {
+    MapDefinition map;
+    std::string error;
+    ASSERT_TRUE(MapFile::Load("maps/arena32.json", map, error)) << error;
+    ASSERT_FALSE(map.explosives.empty());
+    ASSERT_FALSE(map.glass.empty());
+    world.SetBuildList({{"Loader", [](Scene&) {}},
+                        {"Tutorial", [](Scene&) {}},
+                        {"Arena", [&map](Scene& s) { BuildMapScene(s, map); }}});
+    ASSERT_TRUE(world.LoadScene(2));
+    Scene& s = world.scene();
+    auto* control = s.FindObjectOfType<Raravedu>();
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->totalEnemies, 12);
+    world.StepSeconds(2);
+    control->menu->ButtonStart();
+    world.StepSeconds(3);
+    const auto explosives = s.FindObjectsOfType<ExplosiveObject>();
+    EXPECT_EQ(explosives.size(), map.explosives.size());
+    for (ExplosiveObject* e : explosives) {
+        EXPECT_FALSE(e->exploded());
+    }
+    const auto panes = s.FindObjectsOfType<GlassObject>();
+    EXPECT_EQ(panes.size(), map.glass.size());
+    for (GlassObject* g : panes) {
+        EXPECT_EQ(g->GetComponent<Fracturable>()->freeChunkCount(), 0);
+    }
+    for (RaraveduBall* b : s.FindObjectsOfType<RaraveduBall>()) {
+        EXPECT_FALSE(b->ballOut);
+    }
+    EXPECT_EQ(control->mode, Raravedu::Mode::play);
 }
 
 }  // namespace

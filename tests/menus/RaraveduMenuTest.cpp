@@ -150,6 +150,14 @@ TEST_F(RaraveduMenuTest, FinalMapShowsTheLastMapPanel) {
     EXPECT_TRUE(menu->menuLastMap->activeSelf());
     EXPECT_EQ(Maps::Shared().maps[1].stars, 7);
     EXPECT_FLOAT_EQ(menu->endStars->fillAmount, 0.66f);
+
+    // Completing it again: the fade comes with the panel.
+    menu->menuLastMap->SetActive(false);
+    menu->fadeOut->SetActive(false);
+    menu->CompletedMap(2, 9);
+    EXPECT_TRUE(menu->fadeOut->activeSelf());
+    EXPECT_TRUE(menu->menuLastMap->activeSelf());
+    EXPECT_EQ(Maps::Shared().maps[1].stars, 9);
 }
 
 TEST_F(RaraveduMenuTest, TutorialPaysItsFixedAward) {

@@ -17,7 +17,7 @@ TEST(Maps, AuthoredListOpensOnlyTheTutorial) {
     Maps list;
     std::string error;
     ASSERT_TRUE(Maps::LoadAsset("maps.json", list, error)) << error;
-    ASSERT_EQ(list.maps.size(), 6u);
+    ASSERT_EQ(list.maps.size(), 33u);  // the tutorial and 32 arenas, as long as "MAPS"
     EXPECT_EQ(list.maps[0].stars, 1);
     EXPECT_TRUE(list.maps[0].available);
     for (size_t i = 1; i < list.maps.size(); ++i) {

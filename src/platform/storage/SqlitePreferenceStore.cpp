@@ -189,7 +189,16 @@ struct SqlitePreferenceStore::Db {
 
     // Durable commits: WAL survives a killed process, FULL survives power loss.
     int Configure() {
-        int rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        // Switching to WAL needs the file to itself. When another first start
+        // holds the write lock while this one reads, SQLite answers "busy" at
+        // once rather than wait (waiting could deadlock), so wait here.
+        int rc = SQLITE_BUSY;
+        for (int waited = 0; waited <= kBusyTimeoutMs && (rc & 0xff) == SQLITE_BUSY; waited += 10) {
+            rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+            if ((rc & 0xff) == SQLITE_BUSY) {
+                sqlite3_sleep(10);
+            }
+        }
         if (rc == SQLITE_OK) {
             rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
         }
