@@ -1,7 +1,7 @@
 #include "content/LoaderScene.h"
 
-#include "content/ServiceObjects.h"
 #include "content/LogoFrames.h"
+#include "content/ServiceObjects.h"
 #include "content/Templates.h"
 #include "match/SceneNames.h"
 #include "platform/app/Application.h"
