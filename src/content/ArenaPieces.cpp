@@ -191,6 +191,7 @@ bool IsPropName(std::string_view name) {
 
 std::vector<std::string> PropNames() {
     std::vector<std::string> out;
+    out.reserve(kProps.size());
     for (const PropEntry& p : kProps) {
         out.emplace_back(p.name);
     }

@@ -68,7 +68,7 @@ void Landscape(GameObject* o, Vec2 size, Vec2 at) {
 }
 
 // A button listener that calls a screen operation while the screen lives.
-std::function<void()> Call(Ref<RaraveduMenu> menu, void (RaraveduMenu::*op)()) {
+std::function<void()> Call(const Ref<RaraveduMenu>& menu, void (RaraveduMenu::*op)()) {
     return [menu, op] {
         if (menu) {
             (menu.Get()->*op)();
@@ -539,7 +539,7 @@ void BuildStorePanels(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
 }
 
 // A button listener that calls a settings operation while the panel lives.
-std::function<void()> Call(Ref<MenuSettings> panel, void (MenuSettings::*op)()) {
+std::function<void()> Call(const Ref<MenuSettings>& panel, void (MenuSettings::*op)()) {
     return [panel, op] {
         if (panel) {
             (panel.Get()->*op)();

@@ -67,6 +67,10 @@ AudioClipRef AudioLibrary::Get(std::string_view name) {
         }
         return nullptr;
     }
+    if (it->clip == nullptr && it->music && songsSilent_ && !it->making.valid()) {
+        it->clip = std::make_shared<const AudioClip>(
+            it->name, 2, std::vector<float>(static_cast<size_t>(2 * kAudioSampleRate), 0.0f));
+    }
     if (it->clip == nullptr) {
         synth::Sound sound = it->making.valid() ? it->making.get() : it->make();
         it->making = {};
@@ -107,7 +111,7 @@ void AudioLibrary::SynthesiseAll() {
 
 void AudioLibrary::Prepare(const std::vector<std::string>& names) {
     for (Entry& e : entries_) {
-        if (e.clip || e.making.valid() ||
+        if (e.clip || e.making.valid() || (e.music && songsSilent_) ||
             std::find(names.begin(), names.end(), e.name) == names.end()) {
             continue;
         }

@@ -35,6 +35,11 @@ public:
     // Names of the music loops only.
     [[nodiscard]] std::vector<std::string> MusicNames() const;
 
+    // With no output device nobody hears the songs, and each costs ~170 ms
+    // and ~25 MB to make: they are then a second of silence each (still
+    // looping, so what plays when stays the same).
+    void SetSongsSilent(bool silent) { songsSilent_ = silent; }
+
     void SynthesiseAll();
     [[nodiscard]] std::size_t SynthesisedCount() const;
     // Starts making these clips on worker threads, so that a later Get finds
@@ -53,6 +58,7 @@ private:
     };
 
     std::vector<Entry> entries_;
+    bool songsSilent_ = false;
     std::set<std::string, std::less<>> warned_;
 };
 
