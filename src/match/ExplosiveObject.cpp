@@ -1,8 +1,9 @@
 #include "match/ExplosiveObject.h"
-#include "match/SceneNames.h"
 
 #include "enemies/RaraveduIA.h"
+#include "match/BlastReach.h"
 #include "match/Raravedu.h"
+#include "match/SceneNames.h"
 #include "platform/core/Log.h"
 #include "platform/fracture/FractureChunk.h"
 #include "platform/physics/Collider.h"
@@ -15,16 +16,6 @@
 #include <vector>
 
 namespace rv {
-namespace {
-
-bool IsBlastPart(std::string_view name) {
-    return name.find("Head") != std::string_view::npos ||
-           name.find("Hip") != std::string_view::npos ||
-           name.find("Hand") != std::string_view::npos;
-}
-
-}  // namespace
-
 void ExplosiveObject::Awake() {
     AddMessage("Explode", [this] { Explode(); });
 }
@@ -71,14 +62,7 @@ void ExplosiveObject::Blast() {
     if (effects) {
         PoolingCentral::Play(effects->FxBigExplosion, centre, {90, 0, 0});
     }
-    const std::vector<RaycastHit> hits =
-        Physics::SphereCastAll(centre, kBlastRadius, math::kUp, Physics::kInfinity);
-    std::vector<Ref<Collider>> struck;
-    struck.reserve(hits.size());
-    for (const RaycastHit& h : hits) {
-        struck.emplace_back(h.collider);
-    }
-    for (const Ref<Collider>& c : struck) {
+    for (const Ref<Collider>& c : BlastReach(centre, kBlastRadius)) {
         if (!c) {
             continue;  // gone in an earlier reaction of this blast
         }

@@ -1,6 +1,7 @@
 #include "match/RaraveduBall.h"
 
 #include "enemies/RaraveduIA.h"
+#include "match/BlastReach.h"
 #include "match/Dummy.h"
 #include "match/Raravedu.h"
 #include "match/SceneNames.h"
@@ -223,21 +224,12 @@ Sequence RaraveduBall::ExplodeTime() {
         PoolingCentral::Play(effects->FxExplosion, centre, {90, 0, 0});
     }
     // Everything within 6 of the ball and in the column above it.
-    const std::vector<RaycastHit> hits =
-        Physics::SphereCastAll(centre, 6.0f, math::kUp, Physics::kInfinity);
-    std::vector<Ref<Collider>> struck;
-    struck.reserve(hits.size());
-    for (const RaycastHit& h : hits) {
-        struck.emplace_back(h.collider);
-    }
-    for (const Ref<Collider>& c : struck) {
+    for (const Ref<Collider>& c : BlastReach(centre, 6.0f)) {
         if (!c) {
             continue;  // gone in an earlier reaction of this blast
         }
         GameObject* o = c->gameObject();
-        const std::string& name = o->name();
-        if (o->layer() == layers::kEnemy &&
-            (Contains(name, "Head") || Contains(name, "Hip") || Contains(name, "Hand"))) {
+        if (o->layer() == layers::kEnemy && IsBlastPart(o->name())) {
             if (!o->CompareTag(tags::kDummy)) {
                 if (RaraveduIA* enemy = o->GetComponentInParent<RaraveduIA>()) {
                     enemy->ExplosionHit();
@@ -249,9 +241,9 @@ Sequence RaraveduBall::ExplodeTime() {
                 if (control) {
                     control->PlayerDamage();
                 }
-                Log("<<BALL>> EXPLO - HIT -> PLAYER : ", name);
+                Log("<<BALL>> EXPLO - HIT -> PLAYER : ", o->name());
             } else {
-                Log("<<BALL>> EXPLO -> PLAYER NO DAMAGE!: ", name);
+                Log("<<BALL>> EXPLO -> PLAYER NO DAMAGE!: ", o->name());
             }
         }
         if (!c) {
