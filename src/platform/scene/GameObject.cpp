@@ -14,6 +14,9 @@ GameObject::~GameObject() {
         c->parent_ = nullptr;
         c->MarkDirty();
     }
+    if (!transform_.children_.empty()) {
+        Transform::HierarchyChanged();
+    }
     // Components go before the transform they might still read.
     components_.clear();
 }

@@ -98,6 +98,10 @@ struct BodyState {
     Vec3 syncedPos{0};
     Quat syncedRot{1, 0, 0, 0};
     uint64_t poseVersion = 0;  // as for ColliderState
+    // Bullet's pose when the transform last matched it: a step that leaves
+    // it so has nothing to write back.
+    btTransform syncedBullet = btTransform::getIdentity();
+    int depth = 0;  // ancestors of its transform, for parents-first write-back
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
     Vec3 movePosition{0};

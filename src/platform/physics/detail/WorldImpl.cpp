@@ -196,6 +196,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     ApplySleepThresholds(*bs->body, def_);
     bs->syncedPos = pos;
     bs->syncedRot = rot;
+    bs->syncedBullet = bs->body->getWorldTransform();
 
     PhysicsObject& obj = bs->obj;
     obj.kind = HomeKind::Body;
@@ -739,6 +740,7 @@ void WorldImpl::TeleportBody(BodyState& bs, const Vec3* position, const Quat* ro
     }
     bs.syncedPos = t->position();
     bs.syncedRot = t->rotation();
+    bs.syncedBullet = tr;
     bs.poseVersion = t->version();
 }
 
@@ -841,6 +843,14 @@ void RecordAncestors(ColliderState& st, uint64_t ownersVersion) {
 }  // namespace
 
 void WorldImpl::CheckHierarchy() {
+    // Owners change only with a re-parenting or a body or controller joining
+    // or leaving; new colliders resolve on their own.
+    const uint64_t hierarchy = Transform::hierarchyVersion();
+    if (hierarchy == checkedHierarchy_ && ownersVersion_ == checkedOwners_) {
+        return;
+    }
+    checkedHierarchy_ = hierarchy;
+    checkedOwners_ = ownersVersion_;
     for (auto& st : colliders_) {
         if (st->controller || st->needsResolve || (st->onBodyObject && st->body)) {
             continue;
@@ -1002,6 +1012,7 @@ void WorldImpl::PushBodyPose(BodyState& bs) {
     RefreshAabb(&b);
     bs.syncedPos = pos;
     bs.syncedRot = rot;
+    bs.syncedBullet = tr;
     bs.poseVersion = version;
 }
 
@@ -1090,33 +1101,63 @@ struct ParentInverse {
 
 }  // namespace
 
-void WorldImpl::WriteBack() {
-    ParentInverse parents;
+void WorldImpl::RefreshWriteOrder() {
+    const uint64_t hierarchy = Transform::hierarchyVersion();
+    if (writeOrderOwners_ == ownersVersion_ && writeOrderHierarchy_ == hierarchy) {
+        return;
+    }
+    writeOrderOwners_ = ownersVersion_;
+    writeOrderHierarchy_ = hierarchy;
+    writeOrder_.clear();
     for (auto& bs : bodies_) {
+        bs->depth = 0;
+        for (const Transform* t = bs->rb->transform()->parent(); t; t = t->parent()) {
+            ++bs->depth;
+        }
+        writeOrder_.push_back(bs.get());
+    }
+    // Stable: bodies at one depth keep their joining order, so runs replay.
+    std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
+                     [](const BodyState* a, const BodyState* b) { return a->depth < b->depth; });
+}
+
+void WorldImpl::WriteBack() {
+    // Parents first: a body written before a body above it would be carried
+    // along by that one's move.
+    RefreshWriteOrder();
+    ParentInverse parents;
+    for (BodyState* bs : writeOrder_) {
         if (!bs->obj.inWorld || !bs->obj.dynamic) {
             continue;
         }
         btRigidBody& b = *bs->body;
-        if (!b.isActive()) {
-            continue;
-        }
-        const btTransform& tr = b.getWorldTransform();
-        if (!IsFinite(tr.getOrigin()) || !IsFinite(b.getLinearVelocity()) ||
-            !IsFinite(b.getAngularVelocity()) || !std::isfinite(tr.getRotation().w())) {
-            bs->rb->WarnOnce(kWarnBodyDiverged,
-                             "simulation gave a non-finite pose or velocity; body reset at rest");
-            const btTransform safe = ToBt(bs->syncedPos, bs->syncedRot);
-            b.setWorldTransform(safe);
-            b.setInterpolationWorldTransform(safe);
-            b.setLinearVelocity(btVector3(0, 0, 0));
-            b.setAngularVelocity(btVector3(0, 0, 0));
-            continue;
-        }
-        ClampSpin(b, bs->rb->maxAngularVelocity_);
         Transform* t = bs->rb->transform();
+        const btTransform& tr = b.getWorldTransform();
+        if (b.isActive()) {
+            if (!IsFinite(tr.getOrigin()) || !IsFinite(b.getLinearVelocity()) ||
+                !IsFinite(b.getAngularVelocity()) || !std::isfinite(tr.getRotation().w())) {
+                bs->rb->WarnOnce(
+                    kWarnBodyDiverged,
+                    "simulation gave a non-finite pose or velocity; body reset at rest");
+                const btTransform safe = ToBt(bs->syncedPos, bs->syncedRot);
+                b.setWorldTransform(safe);
+                b.setInterpolationWorldTransform(safe);
+                b.setLinearVelocity(btVector3(0, 0, 0));
+                b.setAngularVelocity(btVector3(0, 0, 0));
+                continue;
+            }
+            ClampSpin(b, bs->rb->maxAngularVelocity_);
+        }
+        // Unmoved and not carried by a body above it: the transform is right.
+        const bool stepped = !(tr.getOrigin() == bs->syncedBullet.getOrigin() &&
+                               tr.getBasis() == bs->syncedBullet.getBasis());
+        if (!stepped && t->version() == bs->poseVersion) {
+            continue;
+        }
         parents.Write(*t, ToRv(tr.getOrigin()), ToRv(tr.getRotation()));
         bs->syncedPos = t->position();
         bs->syncedRot = t->rotation();
+        bs->syncedBullet = tr;
         bs->poseVersion = t->version();
     }
 }
