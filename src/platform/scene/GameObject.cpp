@@ -44,6 +44,7 @@ void GameObject::SetActive(bool active) {
     }
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    scene_->StructureChanged();
     HierarchyChanged(wasActive);
 }
 
@@ -99,6 +100,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, uint8_t ticks) {
     c->ticks_ = ticks;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    scene_->StructureChanged();
     scene_->ComponentAdded(raw);
 }
 
