@@ -445,13 +445,14 @@ bool LayersFit(const BakedMesh& baked, std::string& error) {
         error = "the tile grid is not usable";
         return false;
     }
-    if (baked.layers.empty() ||
-        baked.layers.size() >
-            static_cast<size_t>(baked.tilesX * baked.tilesZ * kMaxLayersPerColumn)) {
+    if (baked.layers.empty() || baked.layers.size() > static_cast<size_t>(baked.tilesX) *
+                                                          static_cast<size_t>(baked.tilesZ) *
+                                                          kMaxLayersPerColumn) {
         error = Str(baked.layers.size(), " tile layers do not fit the tile grid");
         return false;
     }
-    const size_t headerSize = (sizeof(dtTileCacheLayerHeader) + 3) & ~size_t{3};  // as Detour aligns it
+    // Detour aligns the header to four bytes.
+    const size_t headerSize = (sizeof(dtTileCacheLayerHeader) + 3) & ~size_t{3};
     for (const std::vector<unsigned char>& bytes : baked.layers) {
         dtTileCacheLayerHeader h{};
         if (bytes.size() < headerSize) {
