@@ -4,6 +4,13 @@
 #include "platform/scene/Scene.h"
 
 namespace rv {
+namespace {
+uint64_t g_layersVersion = 1;
+}  // namespace
+
+uint64_t GameObject::layersVersion() {
+    return g_layersVersion;
+}
 
 GameObject::GameObject(Scene* scene, std::string name)
     : scene_(scene), name_(std::move(name)), transform_(this) {}
@@ -26,7 +33,10 @@ void GameObject::SetLayer(int layer) {
         LogWarning("object '", name_, "': layer ", layer, " outside 0-31, kept ", layer_);
         return;
     }
-    layer_ = layer;
+    if (layer != layer_) {
+        layer_ = layer;
+        ++g_layersVersion;
+    }
 }
 
 bool GameObject::activeInHierarchy() const {

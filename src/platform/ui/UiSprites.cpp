@@ -64,7 +64,10 @@ constexpr float kStarOuter = 0.47f;
 constexpr float kStarInner = 0.19f;
 
 bool InStar(Vec2 p, Vec2 centre) {
-    static const std::vector<Vec2> unit = StarPolygon(Vec2(0), kStarOuter, kStarInner);
+    // Never destroyed: the painting worker may still be here while the
+    // process ends, after statics made later than the library are gone.
+    static const std::vector<Vec2>& unit =
+        *new std::vector<Vec2>(StarPolygon(Vec2(0), kStarOuter, kStarInner));
     // The star lies inside its outer circle and holds the circle inscribed in
     // its inner pentagon; only points between the two need its edges (the
     // margins keep rounding on the edge walk's side).

@@ -48,6 +48,7 @@ struct PhysicsObject {
 struct ColliderState {
     WorldImpl* world = nullptr;
     Collider* collider = nullptr;
+    Transform* transform = nullptr;             // the collider's, kept: per-tick checks read it
     CharacterController* controller = nullptr;  // when the collider is one
     uint32_t id = 0;
 

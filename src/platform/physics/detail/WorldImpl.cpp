@@ -121,6 +121,7 @@ void WorldImpl::AddCollider(Collider& c) {
     auto st = std::make_unique<ColliderState>();
     st->world = this;
     st->collider = &c;
+    st->transform = c.transform();
     st->controller = dynamic_cast<CharacterController*>(&c);
     st->id = nextId_++;
     if (st->controller) {
@@ -585,6 +586,7 @@ void WorldImpl::AddObject(PhysicsObject& obj, btCollisionObject* o) {
         world_->addCollisionObject(o, kAllGroups, kAllGroups);
     }
     obj.inWorld = true;
+    ++addedVersion_;
 }
 
 void WorldImpl::RemoveObject(PhysicsObject& obj) {
@@ -879,12 +881,12 @@ void WorldImpl::CheckShapes() {
             continue;
         }
         // Scales change only with a move of the transform or a parent.
-        const uint64_t version = st->collider->transform()->version();
+        const uint64_t version = st->transform->version();
         if (version == st->scaleVersion) {
             continue;
         }
         st->scaleVersion = version;
-        if (st->collider->transform()->lossyScale() != st->scale) {
+        if (st->transform->lossyScale() != st->scale) {
             st->shapeDirty = true;
             shapesDirty_ = true;
         }
@@ -892,6 +894,14 @@ void WorldImpl::CheckShapes() {
 }
 
 void WorldImpl::CheckLayers() {
+    // Layers change only through SetLayer; what joined the world since the
+    // last look was placed with its layer then.
+    const uint64_t layers = GameObject::layersVersion();
+    if (layers == checkedLayers_ && addedVersion_ == checkedAdded_) {
+        return;
+    }
+    checkedLayers_ = layers;
+    checkedAdded_ = addedVersion_;
     for (auto& st : colliders_) {
         if (st->obj.inWorld && st->obj.layer != LayerOf(*st)) {
             st->obj.layer = LayerOf(*st);
@@ -931,7 +941,7 @@ void WorldImpl::PushPoses() {
 }
 
 void WorldImpl::PushStandalonePose(ColliderState& st) {
-    Transform* t = st.collider->transform();
+    Transform* t = st.transform;
     const bool controller = st.home == HomeKind::Controller;
     // Static colliders mostly stay put: nothing to work out until their
     // transform moves. A controller's centre can change on its own.

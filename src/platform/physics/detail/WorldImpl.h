@@ -140,6 +140,11 @@ private:
     // What CheckHierarchy last looked at.
     uint64_t checkedHierarchy_ = 0;
     uint64_t checkedOwners_ = 0;
+    // Bumped whenever an object enters the Bullet world; with the layers'
+    // version, what CheckLayers last looked at.
+    uint64_t addedVersion_ = 0;
+    uint64_t checkedLayers_ = 0;
+    uint64_t checkedAdded_ = 0;
     bool topologyDirty_ = true;
     bool shapesDirty_ = true;
     bool quiet_ = false;
