@@ -254,6 +254,9 @@ std::optional<AdPlacement> LocalAdNetwork::GetPlacementInfo(std::string_view pla
 
 void LocalAdNetwork::ShowInterstitial(std::optional<std::string> placement) {
     const std::string name = placement.value_or("DefaultInterstitial");
+    if (settings_.mode == LocalAdSettings::Mode::off) {
+        return;
+    }
     if (!interstitial_.ready || card_) {
         Post(Failure(AdEventKind::InterstitialShowFailed, kNotReady, "no interstitial ready"));
         return;
@@ -280,6 +283,9 @@ void LocalAdNetwork::ShowInterstitial(std::optional<std::string> placement) {
 
 void LocalAdNetwork::ShowRewardedVideo(std::optional<std::string> placement) {
     const std::string name = placement.value_or("DefaultRewardedVideo");
+    if (settings_.mode == LocalAdSettings::Mode::off) {
+        return;
+    }
     if (!rewarded_.ready || card_) {
         Post(Failure(AdEventKind::RewardedShowFailed, kNotReady, "no rewarded video available"));
         return;
@@ -306,6 +312,9 @@ void LocalAdNetwork::ShowRewardedVideo(std::optional<std::string> placement) {
 }
 
 void LocalAdNetwork::ShowOfferwall() {
+    if (settings_.mode == LocalAdSettings::Mode::off) {
+        return;
+    }
     Post(
         Failure(AdEventKind::OfferwallShowFailed, kNotReady, "the local network has no offerwall"));
 }
