@@ -139,6 +139,9 @@ public:
 
 private:
     void OnAdEvent(const AdEvent& event);
+    // Shows or hides the test panel as showTestUI says (needs a GPU's GUI).
+    void SyncTestPanel();
+    void DrawTestPanel();
     void ShowRewarded(RewardedType type, const char* placement);
     void ShowInterstitialNow(const char* placement);
     void GrantReward();
@@ -146,6 +149,7 @@ private:
     int subscription_ = 0;
     bool rewardPending_ = false;
     int interstitialsOpened_ = 0;
+    int testPanel_ = 0;
     std::array<int, 10> grants_{};
 };
 

@@ -65,7 +65,10 @@ GameObject* CardButton(Scene& scene, Transform* parent, const char* name, const 
     Rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, size, at);
     o->AddComponent<Image>()->color = color;
     o->AddComponent<Button>()->AddListener(std::move(onClick));
-    Label(scene, o->transform(), "Label", text, 52, {0, 0});
+    // Dark words on a light button, light ones on a dark button.
+    const bool light = color.r + color.g + color.b > 1.5f;
+    Label(scene, o->transform(), "Label", text, 52, {0, 0})->color =
+        light ? Color{0.1f, 0.1f, 0.15f, 1} : Color{1, 1, 1, 1};
     return o;
 }
 
