@@ -396,6 +396,23 @@ void SuperADs::InterstitialAdLoadFailedEvent(const AdError& error) {
 void SuperADs::OnAdEvent(const AdEvent& event) {
     using K = AdEventKind;
     switch (event.kind) {
+        case K::InterstitialOpened:
+        case K::RewardedOpened:
+        case K::OfferwallOpened:
+            adShowing_ = true;
+            break;
+        case K::InterstitialClosed:
+        case K::RewardedClosed:
+        case K::OfferwallClosed:
+        case K::InterstitialShowFailed:
+        case K::RewardedShowFailed:
+        case K::OfferwallShowFailed:
+            adShowing_ = false;
+            break;
+        default:
+            break;
+    }
+    switch (event.kind) {
         case K::InitializationCompleted:
             SdkInitializationCompletedEvent();
             return;

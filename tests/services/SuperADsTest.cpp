@@ -355,6 +355,24 @@ TEST_F(SuperADsTest, TheVersionLabelEndsInTheABValue) {
     EXPECT_EQ(menu->textVersion->text, menu->version + "20");
 }
 
+TEST_F(SuperADsTest, WhileAnAdCoversTheScreenBackIsNotTheMatchsPause) {
+    Play(Scenario(0, 1));
+    net.Send(AdEventKind::InterstitialOpened);
+    net.Flush();
+    EXPECT_TRUE(ads->AdShowing());
+    world.Key(Key::Escape);
+    world.Step();
+    world.scene().SendApplicationPause(true);
+    world.scene().SendApplicationPause(false);
+    EXPECT_FALSE(menu->menuPause->activeSelf());
+    net.CloseInterstitial();
+    net.Flush();
+    EXPECT_FALSE(ads->AdShowing());
+    world.Key(Key::Escape);
+    world.Step();
+    EXPECT_TRUE(menu->menuPause->activeSelf());
+}
+
 // ---- the test panel ----------------------------------------------------------------------
 
 TEST_F(SuperADsTest, TheTestPanelsButtonsAskTheNetworkDirectly) {

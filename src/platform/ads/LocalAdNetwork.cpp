@@ -372,8 +372,9 @@ void LocalAdNetwork::Tick(float dt) {
     if (card_) {
         cardLeft_ = std::max(0.0f, cardLeft_ - dt);
         UpdateCard();
-    } else if (closeButton_ || skipButton_) {
-        // The card went with the scene: nothing will close it any more.
+    } else if (cardOpen_) {
+        // The card was destroyed from outside (the scene cleared): it counts
+        // as closed early, so nobody waits for it and the game runs again.
         CloseCard(true);
     }
 }
@@ -415,6 +416,7 @@ void LocalAdNetwork::OpenCard(CardKind kind, const std::string& placement) {
                        {0.35f, 0.35f, 0.4f, 1}, [this] { earlyCloseRequested_ = true; });
     }
     card_ = root;
+    cardOpen_ = true;
     scaleBefore_ = Time::TimeScale();
     Time::SetTimeScale(0);
     UpdateCard();
@@ -455,6 +457,7 @@ void LocalAdNetwork::CloseCard(bool early) {
         Destroy(card_.Get());
     }
     card_ = nullptr;
+    cardOpen_ = false;
     closeButton_ = nullptr;
     skipButton_ = nullptr;
     cardCountdown_ = nullptr;

@@ -110,6 +110,7 @@ private:
     bool paused_ = false;
 
     Ref<GameObject> card_;
+    bool cardOpen_ = false;
     Ref<Text> cardCountdown_;
     Ref<GameObject> closeButton_;
     Ref<GameObject> skipButton_;

@@ -121,8 +121,7 @@ TEST(LocalAdSettings, KeysAreNineLowerCaseHexCharacters) {
     }
 }
 
-// ---- a network that fills
-// ------------------------------------------------------------------------
+// ---- a network that fills ---------------------------------------------------------------
 
 TEST_F(LocalAdNetworkTest, InitialisationAndLoadsAnswerAfterTheLatencyNeverInsideTheCall) {
     net.Init("7b3e91d0a");
@@ -248,8 +247,21 @@ TEST_F(LocalAdNetworkTest, TheCardsCountdownWaitsWhileTheAppIsInTheBackground) {
     EXPECT_FLOAT_EQ(net.cardSecondsLeft(), 0);
 }
 
-// ---- the other modes
-// ------------------------------------------------------------------------------
+TEST_F(LocalAdNetworkTest, ACardDestroyedFromOutsideCountsAsClosedEarly) {
+    Start();
+    net.ShowRewardedVideo("Revive_RV");
+    world.Step();
+    ASSERT_EQ(Time::TimeScale(), 0);
+    Clear();
+    world.scene().Destroy(world.scene().Find("AdCard"));
+    world.Step(2);
+    EXPECT_FALSE(net.showing());
+    EXPECT_TRUE(Saw(AdEventKind::RewardedClosed));
+    EXPECT_FALSE(Saw(AdEventKind::RewardedRewarded));
+    EXPECT_EQ(Time::TimeScale(), 1);
+}
+
+// ---- the other modes ---------------------------------------------------------------------
 
 struct ModeCase {
     LocalAdSettings::Mode mode;
