@@ -177,6 +177,11 @@ double LocalAdNetwork::Draw() {
     return static_cast<double>(z >> 11) * 0x1.0p-53;
 }
 
+bool LocalAdNetwork::ShowFails() {
+    return settings_.mode == LocalAdSettings::Mode::fail ||
+           Draw() < static_cast<double>(settings_.failRate);
+}
+
 bool LocalAdNetwork::Answers() const {
     return settings_.mode != LocalAdSettings::Mode::off && initialized_;
 }
@@ -265,9 +270,7 @@ void LocalAdNetwork::ShowInterstitial(std::optional<std::string> placement) {
         return;
     }
     interstitial_.ready = false;
-    const bool fails = settings_.mode == LocalAdSettings::Mode::fail ||
-                       Draw() < static_cast<double>(settings_.failRate);
-    if (fails) {
+    if (ShowFails()) {
         Post(Failure(AdEventKind::InterstitialShowFailed, kShowFailed, "show failed: " + name));
         return;
     }
@@ -297,9 +300,7 @@ void LocalAdNetwork::ShowRewardedVideo(std::optional<std::string> placement) {
     AdEvent gone = Event(AdEventKind::RewardedAvailabilityChanged);
     gone.available = false;
     Post(gone);
-    const bool fails = settings_.mode == LocalAdSettings::Mode::fail ||
-                       Draw() < static_cast<double>(settings_.failRate);
-    if (fails) {
+    if (ShowFails()) {
         Post(Failure(AdEventKind::RewardedShowFailed, kShowFailed, "show failed: " + name));
         StartLoad(rewarded_);
         return;

@@ -90,6 +90,7 @@ private:
 
     [[nodiscard]] double Draw();
     [[nodiscard]] bool Answers() const;
+    [[nodiscard]] bool ShowFails();  // this show fails, by the mode or a draw
     void StartLoad(Slot& slot);
     bool FinishLoad(Slot& slot, float dt);
     void Tick(float dt);
