@@ -22,6 +22,7 @@
 #include "progress/Balls.h"
 #include "progress/Maps.h"
 #include "progress/UserSettings.h"
+#include "services/SuperADs.h"
 
 #include <nlohmann/json.hpp>
 
@@ -69,10 +70,27 @@ EngineDef Game::MakeEngineDef() const {
     def.audioBackend = options_.headless ? AudioBackend::Null : AudioBackend::Sdl;
     def.publisherSettings = DataFolder::File("publisher.json");
     def.navMeshCache = DataFolder::File("navmesh");
+    def.ads = AdSettings();
     def.store = store_.get();
     // Headless runs (tests, the bot) keep reminders off the desktop.
     def.desktopNotifications = !options_.headless;
     return def;
+}
+
+LocalAdSettings Game::AdSettings() const {
+    LocalAdSettings ads;
+    std::string error;
+    if (!LocalAdSettings::Load(DataFolder::File("ads.json"), ads, error)) {
+        // A bad settings file costs the run its tuning, not its ads.
+        LogWarning("<ADS> ", error, "; the ad network keeps its defaults");
+        ads = LocalAdSettings{};
+    }
+    if (!options_.ads.empty()) {
+        (void)LocalAdSettings::ParseMode(options_.ads, ads.mode);
+    }
+    ads.seed = options_.seed;
+    ads.rewardedPlacements = SuperADs::RewardedPlacements();
+    return ads;
 }
 
 bool Game::Init(std::string& error) {
@@ -145,7 +163,13 @@ bool Game::Init(std::string& error) {
                 std::to_string(scene.SceneCountInBuildSettings()) + ")";
         return false;
     }
-    return scene.LoadSceneNow(first);
+    if (!scene.LoadSceneNow(first)) {
+        return false;
+    }
+    if (SuperADs* ads = SuperADs::Find(); ads && options_.adsTestPanel) {
+        ads->showTestUI = true;
+    }
+    return true;
 }
 
 int Game::RunWindowed() {

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/time/Time.h"
 #include "progress/GameManager.h"
+#include "services/SuperADs.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,12 +44,16 @@ nlohmann::json Counters(const MatchRecord& r) {
         {"tutorial", r.tutorial},
         {"coins", r.coins},
         {"coinsEarned", r.coinsEarned},
+        {"revived", r.revived},
     };
     if (r.score >= 0 || r.result == "finished") {
         j["score"] = r.score;
     }
     if (r.lastMapPanel) {
         j["lastMapPanel"] = true;
+    }
+    if (r.skipped) {
+        j["skipped"] = true;
     }
     return j;
 }
@@ -185,8 +190,14 @@ int HeadlessRun::Campaign() {
         {"rssKb", ProcessMemory::ResidentKb()},
         {"peakRssKb", std::max(peakRss, ProcessMemory::PeakResidentKb())},
     };
+    // What the ads did, as the ad component counted it (the revives and
+    // skips that were paid for, not the buttons pressed).
+    const SuperADs* ads = SuperADs::Find();
+    total["interstitials"] = ads ? ads->interstitialsOpened() : 0;
+    total["rewarded"] = ads ? ads->grantsTotal() : 0;
+    total["revives"] = ads ? ads->grants(SuperADs::RewardedType::Revive_RV) : 0;
+    total["skips"] = ads ? ads->grants(SuperADs::RewardedType::Skip_Level) : 0;
     if (bot_) {
-        total["revives"] = bot_->revivesTaken();
         total["retries"] = bot_->retriesPressed();
     }
     if (StopSignal::Requested()) {
