@@ -22,8 +22,9 @@ namespace rv {
 class VoiceMixer {
 public:
     static constexpr int kChannels = 2;
-    // About -1.6 dBFS: the peaks between samples then stay under -1 dBFS.
-    static constexpr float kCeiling = 0.83f;
+    // About -1.5 dBFS of sample peak, for some room under full scale for the
+    // peaks between samples (a capture of play measures -0.6 to -1 dBTP).
+    static constexpr float kCeiling = 0.84f;
     static constexpr int kAttackFrames = 32;
     static constexpr float kReleaseSeconds = 0.25f;
 
