@@ -112,7 +112,18 @@ void VoiceMixer::RenderVoice(Playing& voice, float* out, int frames) const {
         return;
     }
     const AudioClip& clip = *voice.clip;
-    const float* samples = clip.Samples().data();
+    if (clip.Compact()) {
+        RenderVoiceFrom(voice, clip.CompactSamples().data(), AudioClip::kCompactScale, out, frames);
+    } else {
+        RenderVoiceFrom(voice, clip.Samples().data(), 1.0f, out, frames);
+    }
+}
+
+// `scale` turns a stored sample into [-1, 1].
+template <typename Sample>
+void VoiceMixer::RenderVoiceFrom(Playing& voice, const Sample* samples, float scale, float* out,
+                                 int frames) const {
+    const AudioClip& clip = *voice.clip;
     const int channels = clip.Channels();
     const double length = static_cast<double>(clip.FrameCount());
     const double step = static_cast<double>(voice.pitch) * clip.SampleRate() /
@@ -137,16 +148,20 @@ void VoiceMixer::RenderVoice(Playing& voice, float* out, int frames) const {
         }
         const float nextWeight = (hasNext || voice.loop) ? frac : 0.0f;
         gain += gainStep;
+        const float g = gain * scale;
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(f) * 2;
         if (channels == 1) {
-            float s = samples[i0] * (1.0f - frac) + samples[i1] * nextWeight;
-            out[at] += s * gain;
-            out[at + 1] += s * gain;
+            const float s = static_cast<float>(samples[i0]) * (1.0f - frac) +
+                            static_cast<float>(samples[i1]) * nextWeight;
+            out[at] += s * g;
+            out[at + 1] += s * g;
         } else {
-            float l = samples[2 * i0] * (1.0f - frac) + samples[2 * i1] * nextWeight;
-            float r = samples[2 * i0 + 1] * (1.0f - frac) + samples[2 * i1 + 1] * nextWeight;
-            out[at] += l * gain;
-            out[at + 1] += r * gain;
+            const float l = static_cast<float>(samples[2 * i0]) * (1.0f - frac) +
+                            static_cast<float>(samples[2 * i1]) * nextWeight;
+            const float r = static_cast<float>(samples[2 * i0 + 1]) * (1.0f - frac) +
+                            static_cast<float>(samples[2 * i1 + 1]) * nextWeight;
+            out[at] += l * g;
+            out[at + 1] += r * g;
         }
         cursor += step;
     }

@@ -58,6 +58,9 @@ private:
     static constexpr int kLimitBlock = 4096;
 
     void RenderVoice(Playing& voice, float* out, int frames) const;
+    template <typename Sample>
+    void RenderVoiceFrom(Playing& voice, const Sample* samples, float scale, float* out,
+                         int frames) const;
     void Limit(float* out, int frames);
     void LimitBlock(float* out, int frames);
 

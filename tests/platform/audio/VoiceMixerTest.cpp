@@ -186,6 +186,28 @@ TEST(VoiceMixer, ALoudSumIsTurnedDownNotClippedAndComesBackAfterwards) {
     EXPECT_NEAR(out.back(), 0.2f, 1e-6f);
 }
 
+TEST(VoiceMixer, ACompactClipSoundsLikeItsFloatOriginal) {
+    std::vector<float> wave(2 * kFrames);
+    for (size_t i = 0; i < wave.size(); ++i) {
+        wave[i] = 0.6f * std::sin(static_cast<float>(i) * 0.05f);
+    }
+    const auto floats = std::make_shared<const AudioClip>("f", 2, wave);
+    const auto compact =
+        std::make_shared<const AudioClip>("c", 2, wave, kAudioSampleRate, SampleStorage::Compact16);
+    for (float pitch : {1.0f, 0.73f}) {
+        SCOPED_TRACE(pitch);
+        VoiceMixer a;
+        VoiceMixer b;
+        a.SetVoices({Voice(1, floats, 0.9f, pitch)});
+        b.SetVoices({Voice(1, compact, 0.9f, pitch)});
+        const auto outA = Render(a);
+        const auto outB = Render(b);
+        for (size_t i = 0; i < outA.size(); ++i) {
+            ASSERT_NEAR(outA[i], outB[i], 2.0f / 32767) << i;
+        }
+    }
+}
+
 TEST(VoiceMixer, ALoudMomentInAQuietBufferIsHeldToTheCeilingWithTheGainEasedDownBeforeIt) {
     VoiceMixer mixer;
     std::vector<float> burst(kFrames, 0.3f);
