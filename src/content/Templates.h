@@ -5,6 +5,7 @@
 
 #include "platform/core/Math.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,11 @@ inline const Color kTextRim{0.03f, 0.04f, 0.1f, 0.92f};
 inline constexpr float kTextRimWidth = 3;
 class Text;
 void GiveRim(Text& text);
+// A title that arrives with one of a few flourishes, picked at random, when
+// its panel first opens; its animator then switches itself off.
+class AnimatorController;
+[[nodiscard]] const std::shared_ptr<AnimatorController>& TitleArrivalController();
+void AddTitleArrival(GameObject* title);
 
 enum class ZoneKind { Out, Water };
 GameObject* BuildZone(Scene& scene, ZoneKind kind, const Vec3& centre, const Vec3& size);
