@@ -37,6 +37,8 @@ public:
     int RunWindowed();
     // Runs the given number of frames in the window and saves the last as PNG.
     int RunScreenshot();
+    // Draws every map's picture and icon into the --map-pictures folder.
+    int RunMapPictures();
 
     [[nodiscard]] Scene& scene() { return engine_->scene(); }
     [[nodiscard]] FrameLoop& loop() { return engine_->loop(); }
@@ -50,6 +52,8 @@ public:
 private:
     [[nodiscard]] EngineDef MakeEngineDef() const;
     int RunHeadlessFrames();
+    // Window runs: the map pictures, once, before a map scene's first frame.
+    void RefreshMapPictures();
 
     // Removed last, after everything that writes into it has closed.
     struct TemporaryFolder {
@@ -62,6 +66,7 @@ private:
     std::unique_ptr<Application> app_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AutoPlayer> bot_;
+    bool mapPicturesChecked_ = false;
 };
 
 }  // namespace rv
