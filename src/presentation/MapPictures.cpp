@@ -16,6 +16,7 @@
 #include "progress/Maps.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -324,6 +325,7 @@ void MapPictures::Refresh(Scene& scene) {
     if (!render || !render->hasGpu()) {
         return;
     }
+    const auto start = std::chrono::steady_clock::now();
     std::vector<Entry> maps;
     std::string error;
     if (!ListMaps(maps, error)) {
@@ -367,10 +369,11 @@ void MapPictures::Refresh(Scene& scene) {
     if (loadedOthers) {
         scene.LoadSceneNow(first);
     }
-    if (!stale.empty()) {
-        Log("<MAP PICTURES> drew ", stale.size() - failed.size(), " of ", maps.size(),
-            " maps' pictures into ", folder.string());
-    }
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    Log("<MAP PICTURES> ", maps.size(), " maps: ", stale.size() - failed.size(), " drawn, ",
+        maps.size() - stale.size(), " kept in ", folder.string(), " (", ms, " ms)");
     for (const Entry& e : maps) {
         if (std::find(failed.begin(), failed.end(), &e) != failed.end()) {
             LogWarning("<MAP PICTURES> ", e.image, " could not be drawn; the map list shows none");
