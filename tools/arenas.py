@@ -43,7 +43,7 @@ SKIES = [
 #   through glass; energy: the enemies' energy; front: the share of the
 #   far half kept free of enemies on the ground (an L-shaped court would
 #   otherwise crowd them all onto the middle line); extraBalls: more balls
-#   (where many fly out over an open side).
+#   (where many fly out over an open side, the last ones are hard to find).
 ARENAS = {
     2: dict(hx=10, hz=14, enemies=3, energy=3, cover=4),
     3: dict(hx=11, hz=15, enemies=3, energy=3, cover=5, special=[2]),
@@ -75,7 +75,7 @@ ARENAS = {
     26: dict(hx=16, hz=23, enemies=9, energy=4, cover=4, platforms=2, turrets=2, run=3,
              explosives=4),
     27: dict(hx=17, hz=23, enemies=9, energy=4, cover=3, centre=True, turrets=0, run=3,
-             open=True, crates=3, seeGlass=2, glass=2),
+             open=True, crates=3, seeGlass=2, glass=2, extraBalls=4),
     28: dict(hx=17, hz=24, enemies=10, energy=4, cover=4, platforms=2, turrets=2, run=4,
              pool=True, special=[7, 8]),
     29: dict(hx=17, hz=24, enemies=10, energy=4, cover=6, block=True, run=3, glass=3,
@@ -83,12 +83,13 @@ ARENAS = {
     30: dict(hx=18, hz=24, enemies=10, energy=4, cover=4, platforms=2, turrets=2, run=3,
              explosives=5, crates=3),
     31: dict(hx=18, hz=24, enemies=11, energy=5, cover=4, centre=True, run=5, open=True,
-             glass=2, special=[9]),
+             glass=2, special=[9], extraBalls=3, front=0.3),
     32: dict(hx=18, hz=25, enemies=12, energy=5, cover=4, platforms=2, turrets=2, run=6,
              explosives=5, glass=2, pool=True, special=[7, 9]),
 }
 
 WALL_H = 3.5
+RAIL_H = 1.0  # the open side: low enough to throw over, and lose the ball
 GAP = 1.7  # walking room kept between pieces and from the walls
 
 
@@ -196,7 +197,7 @@ class Arena:
             "East": ([hx + t / 2, 0, 0], [t, 0, 2 * hz]),
         }
         for name, (c, s) in sides.items():
-            height = 1.0 if name == open_side else WALL_H
+            height = RAIL_H if name == open_side else WALL_H
             surface = "wall_trim" if name == open_side else "wall"
             self.box("Wall" + name, [c[0], height / 2, c[2]], [s[0], height, s[2]], surface,
                      tile=3)
