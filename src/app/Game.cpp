@@ -163,7 +163,9 @@ int Game::RunWindowed() {
             last = Clock::now();
             continue;
         }
-        RefreshMapPictures();
+        if (RefreshMapPictures()) {
+            last = Clock::now();  // the time it took is no game time
+        }
         const auto now = Clock::now();
         const float dt = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -203,13 +205,15 @@ int Game::RunScreenshot() {
     return 0;
 }
 
-void Game::RefreshMapPictures() {
+bool Game::RefreshMapPictures() {
     // After the loader has handed over (or at once for --scene): the loader's
     // last frame stays on screen meanwhile, and the map has not started yet.
-    if (!mapPicturesChecked_ && scene().ActiveBuildIndex() >= 1) {
-        mapPicturesChecked_ = true;
-        MapPictures::Refresh(scene());
+    if (mapPicturesChecked_ || scene().ActiveBuildIndex() < 1) {
+        return false;
     }
+    mapPicturesChecked_ = true;
+    MapPictures::Refresh(scene());
+    return true;
 }
 
 int Game::RunMapPictures() {

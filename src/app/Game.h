@@ -52,8 +52,9 @@ public:
 private:
     [[nodiscard]] EngineDef MakeEngineDef() const;
     int RunHeadlessFrames();
-    // Window runs: the map pictures, once, before a map scene's first frame.
-    void RefreshMapPictures();
+    // Window runs: the map pictures, once, before a map scene's first frame;
+    // true when that was now.
+    bool RefreshMapPictures();
 
     // Removed last, after everything that writes into it has closed.
     struct TemporaryFolder {
