@@ -187,7 +187,7 @@ int Game::RunScreenshot() {
         if (i == options_.loseContextAt && !engine_->window()->LoseContext()) {
             return 1;
         }
-        RefreshMapPictures();
+        RefreshMapPictures(false);
         if (i == options_.frames - 1) {
             engine_->render()->RequestScreenCapture(
                 [&shot](const PixelImage& image) { shot = image; });
@@ -205,14 +205,14 @@ int Game::RunScreenshot() {
     return 0;
 }
 
-bool Game::RefreshMapPictures() {
+bool Game::RefreshMapPictures(bool draw) {
     // After the loader has handed over (or at once for --scene): the loader's
     // last frame stays on screen meanwhile, and the map has not started yet.
     if (mapPicturesChecked_ || scene().ActiveBuildIndex() < 1) {
         return false;
     }
     mapPicturesChecked_ = true;
-    MapPictures::Refresh(scene());
+    MapPictures::Refresh(scene(), draw);
     return true;
 }
 

@@ -52,9 +52,10 @@ public:
 private:
     [[nodiscard]] EngineDef MakeEngineDef() const;
     int RunHeadlessFrames();
-    // Window runs: the map pictures, once, before a map scene's first frame;
-    // true when that was now.
-    bool RefreshMapPictures();
+    // Window runs: the map pictures, once, before a map scene's first frame
+    // (screenshot runs, which may start from a scene already playing, only
+    // take the kept ones); true when that was now.
+    bool RefreshMapPictures(bool draw = true);
 
     // Removed last, after everything that writes into it has closed.
     struct TemporaryFolder {

@@ -320,7 +320,7 @@ bool MapPictures::Draw(Scene& scene, int width, int height, PixelImage& out) {
     return drawn;
 }
 
-void MapPictures::Refresh(Scene& scene) {
+void MapPictures::Refresh(Scene& scene, bool draw) {
     RenderSystem* render = RenderSystem::Current();
     if (!render || !render->hasGpu()) {
         return;
@@ -348,8 +348,13 @@ void MapPictures::Refresh(Scene& scene) {
         }
     }
 
+    const size_t needed = stale.size();
     bool loadedOthers = false;
     std::vector<const Entry*> failed;
+    if (!draw) {
+        failed.assign(stale.begin(), stale.end());
+        stale.clear();
+    }
     for (Entry* e : stale) {
         if (scene.ActiveBuildIndex() != e->index) {
             loadedOthers = true;
@@ -372,11 +377,17 @@ void MapPictures::Refresh(Scene& scene) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - start)
                         .count();
-    Log("<MAP PICTURES> ", maps.size(), " maps: ", stale.size() - failed.size(), " drawn, ",
-        maps.size() - stale.size(), " kept in ", folder.string(), " (", ms, " ms)");
+    Log("<MAP PICTURES> ", maps.size(), " maps: ", needed - failed.size(), " drawn, ",
+        maps.size() - needed, " kept, ", failed.size(), " without in ", folder.string(), " (", ms,
+        " ms)");
     for (const Entry& e : maps) {
         if (std::find(failed.begin(), failed.end(), &e) != failed.end()) {
-            LogWarning("<MAP PICTURES> ", e.image, " could not be drawn; the map list shows none");
+            UiSprites::Unregister(e.image);
+            UiSprites::Unregister(e.icon);
+            if (draw) {
+                LogWarning("<MAP PICTURES> ", e.image,
+                           " could not be drawn; the map list shows none");
+            }
             continue;
         }
         RegisterPicture(e.image, e.imageFile, kImageWidth, kImageHeight);

@@ -32,8 +32,9 @@ public:
     // Brings every map's pictures up to date and registers them. Call it
     // once per run, between a map scene's build and its first frame: maps
     // that need drawing are loaded in turn, and the scene first loaded is
-    // loaded again at the end if any other was.
-    static void Refresh(Scene& scene);
+    // loaded again at the end if any other was. Without `draw` only the
+    // kept pictures that are up to date are registered and no scene loads.
+    static void Refresh(Scene& scene, bool draw = true);
     // Draws every map's picture and icon into `folder` as <image>.png and
     // <icon>.png, cache or not, then loads the first map again; false with
     // a message when a map cannot be drawn or written.

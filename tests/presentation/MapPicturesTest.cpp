@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -240,6 +241,16 @@ TEST(MapPicturesWindow, DrawnOnceKeptAndDrawnAgainWhenDamaged) {
             }
         }
         EXPECT_EQ(game.scene().ActiveBuildIndex(), 2);
+
+        // Only taking the kept ones (a screenshot run): a damaged one is left
+        // as it is and shows no picture.
+        std::ofstream(folder / damagedFile, std::ios::trunc) << "not a picture";
+        MapPictures::Refresh(game.scene(), false);
+        UiSprite none;
+        EXPECT_FALSE(UiSprites::Find(damaged, none));
+        EXPECT_TRUE(UiSprites::Find(missing, none));
+        std::ifstream left(folder / damagedFile);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(left), {}), "not a picture");
     }
     fs::remove_all(dir);
 }
