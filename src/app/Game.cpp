@@ -68,6 +68,7 @@ EngineDef Game::MakeEngineDef() const {
     }
     def.audioBackend = options_.headless ? AudioBackend::Null : AudioBackend::Sdl;
     def.publisherSettings = DataFolder::File("publisher.json");
+    def.navMeshCache = DataFolder::File("navmesh");
     def.store = store_.get();
     // Headless runs (tests, the bot) keep reminders off the desktop.
     def.desktopNotifications = !options_.headless;

@@ -2,6 +2,7 @@
 // a bang where it has a sound) that switches itself off when its particles
 // are done, and the pools that hold them.
 #include "content/Templates.h"
+#include "platform/audio/AudioService.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Scene.h"
@@ -289,6 +290,14 @@ Ref<PoolObjs> Pool(Scene& scene, Transform* parent, const char* name, Template e
 }
 
 }  // namespace
+
+void PreparePoolSounds() {
+    if (AudioService* audio = AudioService::Current()) {
+        audio->system().Library().Prepare({"body_hit", "ball_hit_1", "box_hit", "cheer", "splash",
+                                           "explosion", "explosion_big", "ouch_male_1",
+                                           "ouch_female_1"});
+    }
+}
 
 PoolingCentral* BuildPools(Scene& scene) {
     GameObject* root = scene.CreateObject("Pools");

@@ -64,6 +64,10 @@ GameObject* BuildBallModel(Scene& scene, Transform* parent, int kind, float radi
 
 // The effect pools with their nine slots filled.
 PoolingCentral* BuildPools(Scene& scene);
+// Starts making the pools' sounds on worker threads: the pools fill at the
+// first frame and each effect asks for its sound then (the cheer alone
+// takes ~20 ms to make). Call it before building the rest of the scene.
+void PreparePoolSounds();
 // The canvas, the heads-up display and the panels, with the screen controller.
 RaraveduMenu* BuildHud(Scene& scene);
 // The scene's music and where the screens call it: the menu mix on the intro,
