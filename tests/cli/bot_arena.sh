@@ -10,7 +10,7 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
 seed=29  # won in about a minute and a half
-if ldd "$bin" | grep -q libasan; then
+if grep -q libasan <<<"$(ldd "$bin")"; then
   seed=15  # knocked out in under a minute
 fi
 result=$("$bin" --headless --autoplay --scene 2 --seed "$seed" --until-end --max-seconds 600 \

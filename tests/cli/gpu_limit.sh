@@ -11,7 +11,9 @@ if [ -z "${DISPLAY:-}" ]; then
   command -v xvfb-run >/dev/null || { echo "gpu_limit: xvfb-run is missing"; exit 1; }
   run=(xvfb-run -a -s "-screen 0 1280x1024x24")
 fi
-if ldd "$game" 2>/dev/null | grep -q 'libasan\|libubsan'; then
+# Read whole first: under pipefail, grep -q leaving early can fail ldd's write.
+libs=$(ldd "$game" 2>/dev/null || true)
+if grep -q 'libasan\|libubsan' <<<"$libs"; then
   # The sanitizer runtime looks its functions up through dlsym before the
   # shim can, and the shim's dlsym cannot answer for it.
   echo "gpu_limit: skipped in a sanitizer build (the GL shim wraps dlsym)"
@@ -34,7 +36,7 @@ for size in 1025x600 600x1100; do
   if out=$(shoot "$size" "$dir/big.png"); then
     echo "$out"; echo "gpu_limit: $size was accepted on a 1024-pixel GPU"; exit 1
   fi
-  echo "$out" | grep -q "frame is beyond this GPU's limit of 1024 pixels a side" || {
+  grep -q "frame is beyond this GPU's limit of 1024 pixels a side" <<<"$out" || {
     echo "$out"; echo "gpu_limit: $size refused without naming the limit"; exit 1
   }
   [ ! -e "$dir/big.png" ] || { echo "gpu_limit: a refused size still wrote a picture"; exit 1; }
@@ -43,6 +45,6 @@ done
 out=$(shoot 1024x600 "$dir/fits.png") || {
   echo "$out"; echo "gpu_limit: a size at the limit was refused"; exit 1
 }
-echo "$out" | grep -q "GPU's limit" && { echo "$out"; echo "gpu_limit: the limit was not applied as reported"; exit 1; }
+grep -q "GPU's limit" <<<"$out" && { echo "$out"; echo "gpu_limit: the limit was not applied as reported"; exit 1; }
 [ -s "$dir/fits.png" ] || { echo "$out"; echo "gpu_limit: no picture at the limit"; exit 1; }
 echo "gpu_limit: sizes beyond the GPU's limit refused up front, one at it drawn"

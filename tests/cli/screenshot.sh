@@ -30,7 +30,7 @@ out=$("${run[@]}" "$tests" --gtest_filter='Screenshot.*:ContextLoss.*:WindowEven
   exit 1
 }
 echo "$out" | tail -n 4
-if echo "$out" | grep -q "SKIPPED"; then
+if grep -q "SKIPPED" <<<"$out"; then
   echo "screenshot: the checks were skipped: no display reached the test binary"
   exit 1
 fi

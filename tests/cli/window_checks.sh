@@ -14,7 +14,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"  # as in screenshot.sh
 out=$("${run[@]}" "$tests" --gtest_filter='PauseWindow.*:BallIconsWindow.*:MapPicturesWindow.*' 2>&1) || {
   echo "$out"; echo "window_checks: the check failed"; exit 1
 }
-if echo "$out" | grep -q "SKIPPED"; then
+if grep -q "SKIPPED" <<<"$out"; then
   echo "$out"; echo "window_checks: skipped, no display"; exit 1
 fi
 echo "window_checks: ok"
