@@ -181,6 +181,8 @@ void AutoPlayer::Screens() {
     }
     if (fingers_.Tap(choice.at, 3 + static_cast<int>(rng_.Range(0, 3)))) {
         revives_ += choice.revive ? 1 : 0;
+        // One revive asked per map; if no video comes, retry is next.
+        wantRevive_ = wantRevive_ && !choice.revive;
         retries_ += choice.retry ? 1 : 0;
         pendingButton_ = nullptr;
         // Pressed once; if the same button is still there later, it waits again.
