@@ -6,9 +6,11 @@
 #include "platform/scene/Scene.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progress/PrefKeys.h"
+#include "services/SuperADs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,6 +90,14 @@ void GiftControl::Play(const AudioClipRef& clip) {
 }
 
 Sequence GiftControl::ShowMenu() {
+    if (const SuperADs* ads = SuperADs::Find()) {
+        const bool ready = ads->CheckRewardedAvailable();
+        for (const Ref<GameObject>* b : {&buttonAccelerate, &buttonOpenGift}) {
+            if (auto* button = *b ? (*b)->GetComponent<Button>() : nullptr) {
+                button->interactable = ready;
+            }
+        }
+    }
     for (const Ref<GameObject>* b :
          {&buttonContinue, &buttonAccelerate, &buttonNoThanks, &buttonLoseGift, &buttonOpenGift}) {
         Show(*b, false);
@@ -140,6 +150,9 @@ Sequence GiftControl::ShowMenu() {
 
 void GiftControl::ButtonAccelerateGift() {
     Log("<GIFTS> ButtonAccelerateGift : ", giftLevel, " percent: ", giftPercent);
+    if (SuperADs* ads = SuperADs::Find()) {
+        ads->ShowRewardedGiftProgression();
+    }
 }
 
 void GiftControl::RewardAccelerateGift() {
@@ -158,6 +171,9 @@ void GiftControl::RewardAccelerateGift() {
 
 void GiftControl::ButtonGiftClaim() {
     Log("<GIFTS> ButtonGiftClaim : Claim num: ", giftReveived);
+    if (SuperADs* ads = SuperADs::Find()) {
+        ads->ShowRewardedGiftClaim(giftReveived);
+    }
 }
 
 void GiftControl::ShowContinueButton() {

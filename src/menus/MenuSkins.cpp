@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "progress/PrefKeys.h"
 #include "progress/SavedProgress.h"
+#include "services/SuperADs.h"
 
 namespace rv {
 
@@ -38,6 +39,14 @@ void MenuSkins::PrepareMenu() {
         }
         if (buttonClaim[i]) {
             buttonClaim[i]->SetActive(false);
+        }
+    }
+    if (const SuperADs* ads = SuperADs::Find()) {
+        const bool ready = ads->CheckRewardedAvailable();
+        for (const Ref<GameObject>& claim : buttonClaim) {
+            if (auto* button = claim ? claim->GetComponent<Button>() : nullptr) {
+                button->interactable = ready;
+            }
         }
     }
     for (int k = 2; k <= kSkins && giftLevel > k - 1; ++k) {
@@ -88,6 +97,9 @@ void MenuSkins::ButtonSelectSkin(int num) {
 
 void MenuSkins::ButtonClaimGift(int num) {
     Log("<MENUSKIN> ButtonClaimGift: ", num);
+    if (SuperADs* ads = SuperADs::Find()) {
+        ads->ShowRewardedSkinStore(num);
+    }
 }
 
 void MenuSkins::ButtonBack() {

@@ -390,6 +390,9 @@ Sequence RaraveduMenu::MenuFinishedTime() {
     co_await Wait(0.55f);
 
     levelCoins = coins;
+    if (const SuperADs* ads = SuperADs::Find()) {
+        SetInteractable(buttonClainBonus, ads->CheckRewardedAvailable());
+    }
     Show(menubonus, true);
     Show(buttonClainBonus, true);
     PlaySound(soundEndFinished);
@@ -741,6 +744,9 @@ void RaraveduMenu::ButtonClaimBonus() {
     }
     bonusClaimed_ = true;
     Log("<MENU> CLAIN BONUS : End_Level_Winning : value ", bonusTotal);
+    if (SuperADs* ads = SuperADs::Find()) {
+        ads->ShowRewardedEndLevelWinning();
+    }
     // The claim button stays shown, so the frozen amount stays on the label.
 }
 
@@ -792,8 +798,20 @@ void RaraveduMenu::ShowComebackPrize() {
     }
 }
 
+// The claim button waits for a video to be ready; without an ad component
+// it keeps its own state and the panel waits for the skip.
+void RaraveduMenu::ShowPrizeReady(bool ready) {
+    if (buttonClaimPrize) {
+        buttonClaimPrize->interactable = ready;
+    }
+    Show(imageLoadingRV, !ready);
+}
+
 Sequence RaraveduMenu::ComebackPrize() {
     co_await Wait(0.5f);
+    if (const SuperADs* ads = SuperADs::Find()) {
+        ShowPrizeReady(ads->CheckRewardedAvailable());
+    }
     Show(buttonSkipPrize, false);
     Show(menuComebackPrize, true);
     co_await Wait(1.0f);
@@ -801,6 +819,14 @@ Sequence RaraveduMenu::ComebackPrize() {
     Show(buttonSkipPrize, true);
     waitPrizeReady = true;
     while (waitPrizeReady) {
+        if (const SuperADs* ads = SuperADs::Find()) {
+            const bool ready = ads->CheckRewardedAvailable();
+            ShowPrizeReady(ready);
+            if (ready) {
+                waitPrizeReady = false;
+                break;
+            }
+        }
         co_await Wait(0.15f);
     }
 }
@@ -816,6 +842,9 @@ void RaraveduMenu::ButtonClaimPassiveBonus() {
     bonusTotal = 50;
     Log("<MENU> ButtonPassiveBonus : ", 50);
     prizeOffered_ = true;
+    if (SuperADs* ads = SuperADs::Find()) {
+        ads->ShowRewardedComeBackPrize();
+    }
     Show(menuComebackPrize, false);
 }
 

@@ -232,6 +232,7 @@ private:
     Sequence MenuFinishedTime();
     Sequence MenuLoseTime(int type);
     Sequence ComebackPrize();
+    void ShowPrizeReady(bool ready);
     Sequence ReceiveCoinsTime(int num);
     // The bonus bar's label, while its claim button shows.
     void UpdateBonus();
