@@ -13,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/UiSystem.h"
 
@@ -92,6 +93,9 @@ void AutoPlayer::SceneLoaded(Scene&) {
     pendingButton_ = nullptr;
     restartAsked_ = false;
     wantRevive_ = rng_.Chance(skill_.reviveChance);
+    wantVideo_ = rng_.Chance(skill_.videoChance);
+    openGifts_ = true;
+    videoButton_ = nullptr;
     goal_ = Goal::None;
     path_.ClearCorners();
     pathAt_ = -10;
@@ -166,7 +170,19 @@ void AutoPlayer::Think(Scene& scene) {
 // ---- screens ---------------------------------------------------------------------------
 
 void AutoPlayer::Screens() {
-    const ScreenChoice choice = BotScreens::Choose(*menu_, wantRevive_);
+    // A video asked for pays in its own time: while the button that asked
+    // still shows, wait for it a while before taking another way.
+    if (videoButton_ && realNow_ - videoAskedAt_ < skill_.videoWait &&
+        BotScreens::Showing(static_cast<const Button*>(videoButton_))) {
+        return;
+    }
+    if (videoButton_ && BotScreens::Showing(static_cast<const Button*>(videoButton_))) {
+        // No reward came: no more videos on this map.
+        wantVideo_ = false;
+        openGifts_ = false;
+    }
+    videoButton_ = nullptr;
+    const ScreenChoice choice = BotScreens::Choose(*menu_, wantRevive_, wantVideo_, openGifts_);
     if (!choice.button) {
         pendingButton_ = nullptr;
         return;
@@ -184,6 +200,11 @@ void AutoPlayer::Screens() {
         // One revive asked per map; if no video comes, retry is next.
         wantRevive_ = wantRevive_ && !choice.revive;
         retries_ += choice.retry ? 1 : 0;
+        if (choice.video) {
+            ++videos_;
+            videoButton_ = choice.button;
+            videoAskedAt_ = realNow_;
+        }
         pendingButton_ = nullptr;
         // Pressed once; if the same button is still there later, it waits again.
         pressAt_ = realNow_ + 1;

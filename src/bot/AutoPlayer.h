@@ -49,6 +49,8 @@ struct AutoPlayerSkill {
     float headChance = 0.7f;       // aims at the head rather than the chest
     float dodgeChance = 0.8f;      // notices an incoming throw in time
     float reviveChance = 0.8f;     // takes a revive when one is offered
+    float videoChance = 0.5f;      // watches a video for the bonus or a gift's speed-up
+    float videoWait = 40;          // seconds a requested video may take to pay
     float screenDelayMin = 0.35f;  // from a button showing to pressing it
     float screenDelayMax = 1.1f;
 };
@@ -73,6 +75,7 @@ public:
     [[nodiscard]] bool restartPending() const { return restartAsked_; }
 
     [[nodiscard]] int revivesTaken() const { return revives_; }
+    [[nodiscard]] int videosAsked() const { return videos_; }
     [[nodiscard]] int retriesPressed() const { return retries_; }
     [[nodiscard]] int throwsTapped() const { return throws_; }
     [[nodiscard]] int dodges() const { return dodges_; }
@@ -124,6 +127,10 @@ private:
     float pressAt_ = 0;
     bool restartAsked_ = false;
     bool wantRevive_ = true;
+    bool wantVideo_ = false;
+    bool openGifts_ = true;
+    const void* videoButton_ = nullptr;  // a reward asked for by this button...
+    float videoAskedAt_ = -100;          // ...at this moment
 
     // Movement.
     Goal goal_ = Goal::None;
@@ -170,6 +177,7 @@ private:
 
     float nextTraceAt_ = 0;
     int revives_ = 0;
+    int videos_ = 0;
     int retries_ = 0;
     int throws_ = 0;
     int dodges_ = 0;

@@ -91,8 +91,12 @@ struct Builder {
         auto* b = o->AddComponent<Button>();
         b->AddListener(std::move(click));
         GameObject* label = Element("Label", o->transform(), {0, 0}, {0, 0});
-        label->GetComponent<RectTransform>()->Stretch();
-        Label(label, caption, size.y * 0.36f);
+        label->GetComponent<RectTransform>()->Stretch(8);
+        Text* text = Label(label, caption, size.y * 0.36f);
+        // Longer words in other languages shrink rather than overflow.
+        text->bestFit = true;
+        text->maxSize = text->fontSize;
+        text->minSize = text->fontSize * 0.6f;
         return b;
     }
     // A rewarded-video button: the play sign on its left says a video comes.
