@@ -10,6 +10,7 @@
 #include "platform/time/Time.h"
 #include "progress/GameManager.h"
 #include "progress/PrefKeys.h"
+#include "services/SuperADs.h"
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +46,7 @@ nlohmann::json Counters(const MatchRecord& r) {
         {"tutorial", r.tutorial},
         {"coins", r.coins},
         {"coinsEarned", r.coinsEarned},
+        {"revived", r.revived},
     };
     if (r.score >= 0 || r.result == "finished") {
         j["score"] = r.score;
@@ -204,9 +206,15 @@ int HeadlessRun::Campaign() {
         {"rssKb", ProcessMemory::ResidentKb()},
         {"peakRssKb", std::max(peakRss, ProcessMemory::PeakResidentKb())},
     };
+    // What the ads did, as the ad component counted it (the revives and
+    // skips that were paid for, not the buttons pressed).
+    const SuperADs* ads = SuperADs::Find();
+    total["interstitials"] = ads ? ads->interstitialsOpened() : 0;
+    total["rewarded"] = ads ? ads->grantsTotal() : 0;
+    total["revives"] = ads ? ads->grants(SuperADs::RewardedType::Revive_RV) : 0;
+    total["skips"] = ads ? ads->grants(SuperADs::RewardedType::Skip_Level) : 0;
     AddGifts(total);
     if (bot_) {
-        total["revives"] = bot_->revivesTaken();
         total["retries"] = bot_->retriesPressed();
     }
     if (StopSignal::Requested()) {

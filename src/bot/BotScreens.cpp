@@ -2,6 +2,7 @@
 
 #include "menus/RaraveduMenu.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -80,6 +81,11 @@ bool BotScreens::Pressable(Button* button, Vec2& at) {
     return top && top->transform()->IsChildOf(button->transform());
 }
 
+ScreenChoice BotScreens::AdClose(Scene& scene) {
+    GameObject* close = scene.Find("AdCloseButton");
+    return Pick(close ? ButtonOf(close) : nullptr);
+}
+
 bool BotScreens::Showing(const Button* button) {
     return button && button->isActiveAndEnabled();
 }
@@ -95,7 +101,7 @@ ScreenChoice Video(Button* b) {
 
 }  // namespace
 
-ScreenChoice BotScreens::Choose(RaraveduMenu& menu, bool takeRevive, bool takeVideo,
+ScreenChoice BotScreens::Choose(RaraveduMenu& menu, bool takeRevive, bool takeSkip, bool takeVideo,
                                 bool openGifts) {
     if (Shown(menu.menuSettings)) {
         // Never resets anything: keeps the progress, then goes back.
@@ -137,6 +143,13 @@ ScreenChoice BotScreens::Choose(RaraveduMenu& menu, bool takeRevive, bool takeVi
             ScreenChoice c = Pick(ButtonOf(menu.buttonRevive));
             if (c.button) {
                 c.revive = true;
+                return c;
+            }
+        }
+        if (takeSkip) {
+            ScreenChoice c = Pick(ButtonOf(menu.buttonSkipLevel));
+            if (c.button) {
+                c.skip = true;
                 return c;
             }
         }

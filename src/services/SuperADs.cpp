@@ -56,6 +56,12 @@ SuperADs* SuperADs::Find() {
     return FindObjectOfType<SuperADs>();
 }
 
+std::vector<std::string> SuperADs::RewardedPlacements() {
+    return {"End_Level_Winning", "Skip_Level",    "Revive_RV",
+            "Store_CashCoins",   "Upgrade_Speed", "Upgrade_Power",
+            "Gift_Progression",  "Gift_Claim",    "Skin_Store"};
+}
+
 // ---- start-up ------------------------------------------------------------------------
 
 void SuperADs::OnEnable() {
@@ -302,6 +308,10 @@ void SuperADs::RewardedVideoAdRewardedEvent(const AdPlacement& placement) {
     }
     rewardPending_ = false;
     currentInterstitialTimer = 0;
+    const auto index = static_cast<size_t>(rewardedType);
+    if (index < grants_.size()) {
+        ++grants_[index];
+    }
     GrantReward();
     if (RaraveduMenu* menu = FindObjectOfType<RaraveduMenu>()) {
         menu->RewardEffect();
@@ -363,6 +373,19 @@ void SuperADs::GrantReward() {
     }
 }
 
+int SuperADs::grants(RewardedType type) const {
+    const auto index = static_cast<size_t>(type);
+    return index < grants_.size() ? grants_[index] : 0;
+}
+
+int SuperADs::grantsTotal() const {
+    int total = 0;
+    for (const int n : grants_) {
+        total += n;
+    }
+    return total;
+}
+
 void SuperADs::RewardedVideoAdClosedEvent() {
     // A video closed before it paid pays nothing later.
     rewardPending_ = false;
@@ -416,10 +439,13 @@ void SuperADs::OnAdEvent(const AdEvent& event) {
         case K::RewardedShowFailed:
             RewardedVideoAdShowFailedEvent(event.error);
             return;
+        case K::InterstitialOpened:
+            ++interstitialsOpened_;
+            Log("<SUPER ADS> interstitial opened");
+            return;
         case K::RewardedAvailabilityChanged:
         case K::OfferwallAvailabilityChanged:
-            Log("<SUPER ADS> event ", static_cast<int>(event.kind),
-                " available: ", event.available);
+            Log("<SUPER ADS> ", AdEventName(event.kind), " available: ", event.available);
             return;
         case K::InterstitialShowFailed:
         case K::InterstitialDemandLoadFailed:
@@ -429,17 +455,16 @@ void SuperADs::OnAdEvent(const AdEvent& event) {
         case K::BannerLoadFailed:
         case K::OfferwallShowFailed:
         case K::OfferwallCreditsFailed:
-            Log("<SUPER ADS> event ", static_cast<int>(event.kind), " error ", event.error.code,
-                ": ", event.error.description, event.instance.empty() ? "" : " at ",
-                event.instance);
+            Log("<SUPER ADS> ", AdEventName(event.kind), " error ", event.error.code, ": ",
+                event.error.description, event.instance.empty() ? "" : " at ", event.instance);
             return;
         case K::ImpressionSucceeded:
         case K::ImpressionDataReady:
             Log("<SUPER ADS> impression: ", event.impression.text, " ", event.impression.allData);
             return;
         default:
-            Log("<SUPER ADS> event ", static_cast<int>(event.kind), " ",
-                event.placement.placementName, event.instance);
+            Log("<SUPER ADS> ", AdEventName(event.kind), " ", event.placement.placementName,
+                event.instance);
             return;
     }
 }

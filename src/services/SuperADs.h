@@ -21,6 +21,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,8 @@ public:
 
     // The one live instance of the scene, or null.
     [[nodiscard]] static SuperADs* Find();
+    // Every rewarded placement the offers use (the network's configuration).
+    [[nodiscard]] static std::vector<std::string> RewardedPlacements();
 
     void OnEnable() override;
     void Start() override;
@@ -129,6 +132,10 @@ public:
 
     // Whether a rewarded video this component asked for is still to pay.
     [[nodiscard]] bool rewardPending() const { return rewardPending_; }
+    // What the run has seen so far: interstitials opened, grants paid.
+    [[nodiscard]] int interstitialsOpened() const { return interstitialsOpened_; }
+    [[nodiscard]] int grants(RewardedType type) const;
+    [[nodiscard]] int grantsTotal() const;
 
 private:
     void OnAdEvent(const AdEvent& event);
@@ -138,6 +145,8 @@ private:
 
     int subscription_ = 0;
     bool rewardPending_ = false;
+    int interstitialsOpened_ = 0;
+    std::array<int, 10> grants_{};
 };
 
 }  // namespace rv

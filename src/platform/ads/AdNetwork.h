@@ -96,6 +96,9 @@ enum class AdEventKind {
     ImpressionDataReady,  // impression
 };
 
+// The kind's name, for log lines.
+[[nodiscard]] const char* AdEventName(AdEventKind kind);
+
 // One event; only the members its kind names are meaningful.
 struct AdEvent {
     AdEventKind kind = AdEventKind::InitializationCompleted;
