@@ -89,7 +89,7 @@ void GiftControl::Play(const AudioClipRef& clip) {
     }
 }
 
-Sequence GiftControl::ShowMenu() {
+void GiftControl::RefreshVideoButtons() {
     if (const SuperADs* ads = SuperADs::Find()) {
         const bool ready = ads->CheckRewardedAvailable();
         for (const Ref<GameObject>* b : {&buttonAccelerate, &buttonOpenGift}) {
@@ -98,6 +98,10 @@ Sequence GiftControl::ShowMenu() {
             }
         }
     }
+}
+
+Sequence GiftControl::ShowMenu() {
+    RefreshVideoButtons();
     for (const Ref<GameObject>* b :
          {&buttonContinue, &buttonAccelerate, &buttonNoThanks, &buttonLoseGift, &buttonOpenGift}) {
         Show(*b, false);
@@ -124,6 +128,9 @@ Sequence GiftControl::ShowMenu() {
         ++giftLevel;
         Prefs().SetInt(keys::kGiftLevel, giftLevel);
         Play(soundUnlock);
+        // Asked again now: a video that was still loading when the fill began
+        // (the panel often opens right after the bonus video) has come since.
+        RefreshVideoButtons();
         Show(buttonAccelerate, false);
         Show(buttonNoThanks, false);
         Show(buttonOpenGift, true);
@@ -143,6 +150,7 @@ Sequence GiftControl::ShowMenu() {
         onlyContinue = false;
         co_return;
     }
+    RefreshVideoButtons();
     Show(buttonAccelerate, true);
     co_await Wait(1.0f);
     Show(buttonNoThanks, true);

@@ -67,6 +67,8 @@ public:
 
 private:
     Sequence ShowMenu();
+    // The two video buttons can be pressed exactly while a video is ready.
+    void RefreshVideoButtons();
     void ShowProgress();
     void Play(const AudioClipRef& clip);
     void NextMap();
