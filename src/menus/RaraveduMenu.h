@@ -6,9 +6,9 @@
 // Timed sequences run on scaled time: a paused game (time scale 0) holds the
 // finished and lose counts at their current wait. Without an ad component
 // the revive and skip offers keep their authored state and request nothing,
-// and the version label ends in "N". The bonus offer and the gift panel come later;
-// until a scene wires the decline-bonus button, the finished count ends by
-// showing the next button.
+// and the version label ends in "N". The finished count ends in the bonus
+// offer (the next button only in a scene without a decline-bonus button);
+// the rewards (bonus, comeback prize, flying coins) are here too.
 #pragma once
 
 #include "platform/audio/AudioClip.h"
