@@ -154,6 +154,7 @@ void AutoPlayer::FindParts(Scene& scene) {
 void AutoPlayer::Think(Scene& scene) {
     if (AdCard(scene)) {
         fingers_.SetStick(Vec2(0));
+        videoAskedAt_ = realNow_;  // a video asked for is under way: its grant follows the card
         return;
     }
     FindParts(scene);
@@ -214,7 +215,8 @@ void AutoPlayer::Screens() {
     // nothing to play on with.
     const bool revive = wantRevive_ && control_ && control_->mode == Raravedu::Mode::dead;
     // A video asked for pays in its own time: while the button that asked
-    // still shows, wait for it a while before taking another way.
+    // still shows, wait a little (longer while its card shows) before taking
+    // another way.
     if (videoButton_ && realNow_ - videoAskedAt_ < skill_.videoWait &&
         BotScreens::Showing(static_cast<const Button*>(videoButton_))) {
         return;

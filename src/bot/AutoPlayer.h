@@ -51,7 +51,7 @@ struct AutoPlayerSkill {
     float reviveChance = 0.8f;     // takes a revive on the first loss of a map
     float skipChance = 0.35f;      // skips a map lost twice or more, when offered
     float videoChance = 0.5f;      // watches a video for the bonus or a gift's speed-up
-    float videoWait = 40;          // seconds a requested video may take to pay
+    float videoWait = 3;           // seconds, after the ad card closes, for a video to pay
     float screenDelayMin = 0.35f;  // from a button showing to pressing it
     float screenDelayMax = 1.1f;
 };
