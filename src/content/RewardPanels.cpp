@@ -370,8 +370,9 @@ void BuildSkins(const Builder& ui, Transform* canvas, RaraveduMenu* menu) {
     skins->selected = marker;
     for (int k = 1; k <= MenuSkins::kSkins; ++k) {
         const auto i = static_cast<size_t>(k - 1);
-        const float col = static_cast<float>((k - 1) % 2);
-        const float row = static_cast<float>((k - 1) / 2);
+        const int rowIndex = (k - 1) / 2;
+        const auto col = static_cast<float>((k - 1) % 2);
+        const auto row = static_cast<float>(rowIndex);
         const Vec2 portrait{(col - 0.5f) * 420, 560 - row * 480};
         const Vec2 landscape{(static_cast<float>(k) - 3.5f) * 280, 120};
         GameObject* b = ui.Element("buttonSkin", grid, {kCell, kCell}, portrait);

@@ -43,11 +43,11 @@ Shape Ring(float cx, float cy, float r, float thickness) {
         [=](float x, float y) { return std::abs(std::hypot(x - cx, y - cy) - r) - thickness / 2; };
 }
 
-Shape Inside(Shape shape, Shape clip) {
+Shape Inside(const Shape& shape, const Shape& clip) {
     return [=](float x, float y) { return std::max(shape(x, y), clip(x, y)); };
 }
 
-Shape Grown(Shape shape, float by) {
+Shape Grown(const Shape& shape, float by) {
     return [=](float x, float y) { return shape(x, y) - by; };
 }
 
@@ -71,7 +71,9 @@ public:
                                                0.0f, 1.0f) *
                                     c.a;
                 if (cover > 0) {
-                    Over(px_[static_cast<size_t>(y * n + x)], c, cover);
+                    Over(px_[static_cast<size_t>(y) * static_cast<size_t>(n) +
+                             static_cast<size_t>(x)],
+                         c, cover);
                 }
             }
         }
@@ -133,14 +135,17 @@ std::unique_ptr<UiTexture> DrawGift(const GiftLook& look) {
     c.Outlined(Ellipse(160, 212, 34, 22), look.ribbon);
     c.Outlined(body, look.box);
     if (look.pattern == 1) {
-        for (float y = 50; y < 150; y += 40) {
-            for (float x = 66; x < 200; x += 44) {
-                c.Paint(Inside(Circle(x + (static_cast<int>(y) % 80 == 50 ? 0 : 22), y, 9), body),
-                        {1, 1, 1, 0.45f});
+        // Three rows of dots, every other row shifted by half a step.
+        for (int row = 0; row < 3; ++row) {
+            for (int i = 0; i < 4; ++i) {
+                const auto x = static_cast<float>(66 + 44 * i + (row % 2) * 22);
+                const auto y = static_cast<float>(50 + 40 * row);
+                c.Paint(Inside(Circle(x, y, 9), body), {1, 1, 1, 0.45f});
             }
         }
     } else if (look.pattern == 2) {
-        for (float x = 30; x < 240; x += 36) {
+        for (int i = 0; i < 6; ++i) {
+            const auto x = static_cast<float>(30 + 36 * i);
             const Shape stripe = [x](float px, float py) {
                 return (std::abs((px - x) - (py - 90) * 0.6f) - 7) * 0.86f;
             };
