@@ -96,16 +96,18 @@ struct Builder {
         // Longer words in other languages shrink rather than overflow.
         text->bestFit = true;
         text->maxSize = text->fontSize;
-        text->minSize = text->fontSize * 0.6f;
+        text->minSize = text->fontSize * 0.7f;
         return b;
     }
     // A rewarded-video button: the play sign on its left says a video comes.
     Button* VideoButton(const char* name, Transform* parent, Vec2 size, Vec2 at, Color color,
                         const std::string& caption, std::function<void()> click) const {
         Button* b = ButtonWith(name, parent, size, at, color, caption, std::move(click));
-        auto* label = b->transform()->Find("Label")->gameObject()->GetComponent<RectTransform>();
-        label->Stretch();
-        label->anchorMin = {0.25f, 0};
+        GameObject* words = b->transform()->Find("Label")->gameObject();
+        words->GetComponent<Text>()->wrap = false;  // one line, smaller if it must
+        auto* label = words->GetComponent<RectTransform>();
+        label->Stretch(8);
+        label->anchorMin = {0.22f, 0};
         GameObject* sign = Element("Video", b->transform(), {size.y * 0.45f, size.y * 0.45f},
                                    {size.y * 0.5f, 0}, {0, 0.5f});
         Shape(sign, UiShape::Play, {1, 1, 1, 0.95f});
@@ -359,7 +361,7 @@ void BuildSkins(const Builder& ui, Transform* canvas, RaraveduMenu* menu) {
     // Each skin's claim button sits under its picture: two columns of three
     // in portrait, one row of six in landscape.
     Transform* grid =
-        ui.Group("Content", panel->transform(), {1000, 1800}, {0, 0}, {1700, 900}, {0, 0});
+        ui.Group("Content", panel->transform(), {1000, 1800}, {0, 0}, {1760, 900}, {0, 0});
     Text* title = ui.Line("Title", grid, {900, 140}, {0, 820}, "SKINS", 100);
     Builder::Landscape(title->gameObject(), {900, 120}, {0, 380});
     constexpr float kLandCell = 240;
@@ -374,7 +376,7 @@ void BuildSkins(const Builder& ui, Transform* canvas, RaraveduMenu* menu) {
         const auto col = static_cast<float>((k - 1) % 2);
         const auto row = static_cast<float>(rowIndex);
         const Vec2 portrait{(col - 0.5f) * 420, 560 - row * 480};
-        const Vec2 landscape{(static_cast<float>(k) - 3.5f) * 280, 120};
+        const Vec2 landscape{(static_cast<float>(k) - 3.5f) * 290, 120};
         GameObject* b = ui.Element("buttonSkin", grid, {kCell, kCell}, portrait);
         Builder::Landscape(b, {kLandCell, kLandCell}, landscape);
         Builder::Shape(b, UiShape::RoundedRect, {0.18f, 0.24f, 0.45f, 1}, true);
@@ -388,7 +390,7 @@ void BuildSkins(const Builder& ui, Transform* canvas, RaraveduMenu* menu) {
             Button* claim =
                 ui.VideoButton("buttonClaim", grid, {300, 150}, portrait - Vec2(0, kClaimBelow),
                                kGo, "CLAIM", Call(self, &MenuSkins::ButtonClaimGift, k - 1));
-            Builder::Landscape(claim->gameObject(), {250, 150}, landscape - Vec2(0, 230));
+            Builder::Landscape(claim->gameObject(), {274, 150}, landscape - Vec2(0, 230));
             claim->gameObject()->SetActive(false);
             skins->buttonClaim[i] = claim->gameObject();
         }
