@@ -35,7 +35,8 @@ struct MatchRecord {
     int score = -1;  // the finished count's score; -1 when not won
     int coins = 0;   // the balance after the match
     int coinsEarned = 0;
-    int revived = 0;  // times the player was knocked out and revived
+    int revived = 0;       // times the player was knocked out and revived
+    bool skipped = false;  // left for the next map through a skip video
     bool tutorial = false;
     bool lastMapPanel = false;  // the last-map panel came up: the campaign's end
     int64_t startFrame = 0;
@@ -66,6 +67,7 @@ private:
     MatchRecord current_;
     int coinsBefore_ = 0;
     bool wasDead_ = false;
+    int skipsBefore_ = 0;
     bool timedOut_ = false;
     std::vector<MatchRecord> left_;
     int started_ = 0;

@@ -23,9 +23,10 @@ for m in maps:
     assert m["result"] in ("finished", "lose", "dead", "timeout"), m
     assert m["rssKb"] > 0, m
 for prev, nxt in zip(maps, maps[1:]):
-    # A won map goes on to the next scene (the last wraps to the tutorial); any
-    # other result plays the same map again.
-    want = (prev["scene"] % last) + 1 if prev["result"] == "finished" else prev["scene"]
+    # A won or skipped map goes on to the next scene (the last wraps to the
+    # tutorial); any other result plays the same map again.
+    on = prev["result"] == "finished" or prev.get("skipped", False)
+    want = (prev["scene"] % last) + 1 if on else prev["scene"]
     assert nxt["scene"] == want, (prev, nxt)
 assert total["coins"] == sum(m["coinsEarned"] for m in maps), (total, maps)
 assert total["finished"] == sum(m["result"] == "finished" for m in maps), total
