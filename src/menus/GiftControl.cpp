@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "presentation/RewardPictures.h"
 #include "progress/PrefKeys.h"
 #include "services/SuperADs.h"
 
@@ -63,9 +64,11 @@ void GiftControl::OnEnable() {
         return;
     }
     Log("<GIFTS> GiftLevel : ", giftLevel, " percent: ", giftPercent);
+    const UiSprite& picture = giftImages[static_cast<size_t>(giftLevel)];
+    RewardPictures::Prepare(picture);
     for (Image* image : {giftImage.Get(), lockImage.Get()}) {
         if (image) {
-            image->sprite = giftImages[static_cast<size_t>(giftLevel)];
+            image->sprite = picture;
         }
     }
     showing_ = StartSequence(ShowMenu());

@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "presentation/RewardPictures.h"
 #include "progress/PrefKeys.h"
 #include "progress/SavedProgress.h"
 #include "services/SuperADs.h"
@@ -29,6 +30,13 @@ void MenuSkins::LoadClaimedGifts() {
 }
 
 void MenuSkins::PrepareMenu() {
+    RewardPictures::Prepare(iconNotOpen);
+    for (size_t i = 0; i < imageSkin.size(); ++i) {
+        RewardPictures::Prepare(iconSkin[i]);
+        if (imageSkin[i]) {
+            RewardPictures::Prepare(imageSkin[i]->sprite);  // skin 1's own picture
+        }
+    }
     for (int k = 2; k <= kSkins; ++k) {
         const auto i = static_cast<size_t>(k - 1);
         if (buttonSkin[i]) {

@@ -62,18 +62,33 @@ public:
         : px_(static_cast<size_t>(RewardPictures::kSize * RewardPictures::kSize),
               Color{0, 0, 0, 0}) {}
 
+    // Works in tiles: the distance at a tile's middle says whether the
+    // shape misses it, covers it whole, or needs each pixel (the shapes'
+    // distances never overstate how far away they are).
     void Paint(const Shape& shape, Color c) {
+        constexpr int kTile = 16;
+        const float reach = kTile * 0.7072f + 1;
         const int n = RewardPictures::kSize;
-        for (int y = 0; y < n; ++y) {
-            for (int x = 0; x < n; ++x) {
-                const float cover = std::clamp(0.5f - shape(static_cast<float>(x) + 0.5f,
-                                                            static_cast<float>(y) + 0.5f),
-                                               0.0f, 1.0f) *
-                                    c.a;
-                if (cover > 0) {
-                    Over(px_[static_cast<size_t>(y) * static_cast<size_t>(n) +
-                             static_cast<size_t>(x)],
-                         c, cover);
+        for (int ty = 0; ty < n; ty += kTile) {
+            for (int tx = 0; tx < n; tx += kTile) {
+                const float d = shape(static_cast<float>(tx) + kTile / 2.0f,
+                                      static_cast<float>(ty) + kTile / 2.0f);
+                if (d > reach) {
+                    continue;
+                }
+                for (int y = ty; y < ty + kTile; ++y) {
+                    for (int x = tx; x < tx + kTile; ++x) {
+                        const float inside =
+                            d < -reach ? 1.0f
+                                       : std::clamp(0.5f - shape(static_cast<float>(x) + 0.5f,
+                                                                 static_cast<float>(y) + 0.5f),
+                                                    0.0f, 1.0f);
+                        if (inside > 0) {
+                            Over(px_[static_cast<size_t>(y) * static_cast<size_t>(n) +
+                                     static_cast<size_t>(x)],
+                                 c, inside * c.a);
+                        }
+                    }
                 }
             }
         }
@@ -201,30 +216,39 @@ std::unique_ptr<UiTexture> DrawLocked() {
     return c.Texture();
 }
 
-struct Pictures {
-    std::array<std::unique_ptr<UiTexture>, RewardPictures::kGifts> gifts;
-    std::array<std::unique_ptr<UiTexture>, RewardPictures::kSkins> skins;
-    std::unique_ptr<UiTexture> locked;
+// Pictures are drawn when a panel first needs them, not when it is built.
+struct Picture {
+    std::unique_ptr<UiTexture> texture;
+    std::function<std::unique_ptr<UiTexture>()> draw;
+    bool drawn = false;
 };
 
-const Pictures& All() {
-    static const Pictures pictures = [] {
-        Pictures p;
-        for (size_t g = 0; g < p.gifts.size(); ++g) {
-            p.gifts[g] = DrawGift(kGiftLooks[g]);
+std::vector<Picture>& All() {
+    static std::vector<Picture> pictures = [] {
+        std::vector<Picture> p;
+        for (const GiftLook& look : kGiftLooks) {
+            p.push_back({nullptr, [look] { return DrawGift(look); }});
         }
-        for (size_t k = 0; k < p.skins.size(); ++k) {
-            p.skins[k] = DrawSkin(PlayerSkinLooks()[k]);
+        for (const BodyLook& look : PlayerSkinLooks()) {
+            p.push_back({nullptr, [look] { return DrawSkin(look); }});
         }
-        p.locked = DrawLocked();
+        p.push_back({nullptr, [] { return DrawLocked(); }});
+        for (Picture& picture : p) {
+            // Clear until drawn.
+            picture.texture = std::make_unique<UiTexture>();
+            picture.texture->width = RewardPictures::kSize;
+            picture.texture->height = RewardPictures::kSize;
+            picture.texture->rgba.assign(
+                static_cast<size_t>(RewardPictures::kSize) * RewardPictures::kSize * 4, 0);
+        }
         return p;
     }();
     return pictures;
 }
 
-UiSprite Of(const UiTexture* texture) {
+UiSprite Of(size_t index) {
     UiSprite s;
-    s.texture = texture;
+    s.texture = All()[index].texture.get();
     return s;
 }
 
@@ -234,18 +258,29 @@ UiSprite RewardPictures::Gift(int g) {
     if (g < 1 || g > kGifts) {
         return {};
     }
-    return Of(All().gifts[static_cast<size_t>(g - 1)].get());
+    return Of(static_cast<size_t>(g - 1));
 }
 
 UiSprite RewardPictures::Skin(int k) {
     if (k < 1 || k > kSkins) {
         return {};
     }
-    return Of(All().skins[static_cast<size_t>(k - 1)].get());
+    return Of(static_cast<size_t>(kGifts + k - 1));
 }
 
 UiSprite RewardPictures::LockedSkin() {
-    return Of(All().locked.get());
+    return Of(kGifts + kSkins);
+}
+
+void RewardPictures::Prepare(const UiSprite& sprite) {
+    for (Picture& picture : All()) {
+        if (picture.texture.get() == sprite.texture && !picture.drawn) {
+            picture.drawn = true;
+            const uint64_t version = picture.texture->version;
+            *picture.texture = std::move(*picture.draw());
+            picture.texture->version = version + 1;  // the new pixels go up again
+        }
+    }
 }
 
 }  // namespace rv

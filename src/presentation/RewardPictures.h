@@ -1,8 +1,10 @@
 // The pictures of the gift and skin panels, drawn in code so that they are
 // the same with or without a GPU: five gift boxes (each its own colours and
 // pattern), the six skins as head-and-shoulders portraits in their bodies'
-// colours, and a locked skin (a dark figure behind a padlock). Made once, at
-// the first request, kSize pixels square, transparent around the subject.
+// colours, and a locked skin (a dark figure behind a padlock), kSize pixels
+// square, transparent around the subject. A sprite is handed out clear and
+// drawn once, when a panel about to show it asks (Prepare): building a scene
+// costs nothing.
 #pragma once
 
 #include "platform/ui/UiSprite.h"
@@ -22,6 +24,9 @@ public:
     // Skin k (1 to kSkins); an empty sprite outside that range.
     [[nodiscard]] static UiSprite Skin(int k);
     [[nodiscard]] static UiSprite LockedSkin();
+    // Draws the picture of a sprite handed out above, the first time; other
+    // sprites are left alone.
+    static void Prepare(const UiSprite& sprite);
 };
 
 }  // namespace rv

@@ -25,6 +25,10 @@ TEST(RewardPictures, EachPictureIsItsOwnWithAClearBackground) {
     std::set<std::vector<uint8_t>> distinct;
     for (const UiSprite& s : all) {
         ASSERT_TRUE(s.valid());
+        RewardPictures::Prepare(s);
+        const uint64_t version = s.texture->version;
+        RewardPictures::Prepare(s);  // drawn once
+        EXPECT_EQ(s.texture->version, version);
         const UiTexture& t = *s.texture;
         EXPECT_EQ(t.width, RewardPictures::kSize);
         EXPECT_EQ(t.rgba.size(), static_cast<size_t>(t.width * t.height * 4));
