@@ -59,7 +59,10 @@ Vec3 Scatter(const Vec3& dir, float yawDeg, float pitchDeg) {
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(uint64_t seed, AutoPlayerSkill skill) : skill_(skill), rng_(seed) {}
+// The offers have a stream of their own, so that choosing them leaves the
+// play of a seed as it was.
+AutoPlayer::AutoPlayer(uint64_t seed, AutoPlayerSkill skill)
+    : skill_(skill), rng_(seed), offersRng_(seed ^ 0x5bd1e9955bd1e995ull) {}
 
 AutoPlayer::~AutoPlayer() {
     if (loop_) {
@@ -102,7 +105,7 @@ void AutoPlayer::SceneLoaded(Scene& scene) {
     wantRevive_ = losses_ == 0 && rng_.Chance(skill_.reviveChance);
     wantSkip_ = losses_ >= 2 && rng_.Chance(skill_.skipChance);
     adButton_ = nullptr;
-    wantVideo_ = rng_.Chance(skill_.videoChance);
+    wantVideo_ = offersRng_.Chance(skill_.videoChance);
     openGifts_ = true;
     videoButton_ = nullptr;
     goal_ = Goal::None;

@@ -114,6 +114,7 @@ private:
 
     AutoPlayerSkill skill_;
     BotRandom rng_;
+    BotRandom offersRng_;  // the video offers' choices
     BotFingers fingers_;
     BotView view_;
     FrameLoop* loop_ = nullptr;
