@@ -226,6 +226,7 @@ struct Picture {
 std::vector<Picture>& All() {
     static std::vector<Picture> pictures = [] {
         std::vector<Picture> p;
+        p.reserve(RewardPictures::kGifts + RewardPictures::kSkins + 1);
         for (const GiftLook& look : kGiftLooks) {
             p.push_back({nullptr, [look] { return DrawGift(look); }});
         }
