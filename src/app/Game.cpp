@@ -69,6 +69,7 @@ EngineDef Game::MakeEngineDef() const {
     }
     def.audioBackend = options_.headless ? AudioBackend::Null : AudioBackend::Sdl;
     def.publisherSettings = DataFolder::File("publisher.json");
+    def.navMeshCache = DataFolder::File("navmesh");
     def.ads = AdSettings();
     def.store = store_.get();
     // Headless runs (tests, the bot) keep reminders off the desktop.

@@ -50,12 +50,15 @@ bool InPolygon(Vec2 p, std::span<const Vec2> poly) {
     return in;
 }
 
-std::vector<Vec2> StarPolygon(Vec2 centre, float outer, float inner) {
-    std::vector<Vec2> pts;
+// A fixed array, not a vector: the atlas may still be painting on its worker
+// when the process exits, and an array has no destructor to pull the points
+// away from under it.
+std::array<Vec2, 10> StarPolygon(Vec2 centre, float outer, float inner) {
+    std::array<Vec2, 10> pts{};
     for (int k = 0; k < 10; ++k) {
         const float a = (90.0f + 36.0f * static_cast<float>(k)) * math::kDeg2Rad;
         const float r = k % 2 == 0 ? outer : inner;
-        pts.push_back(centre + Vec2(std::cos(a), std::sin(a)) * r);
+        pts[static_cast<size_t>(k)] = centre + Vec2(std::cos(a), std::sin(a)) * r;
     }
     return pts;
 }
@@ -64,7 +67,7 @@ constexpr float kStarOuter = 0.47f;
 constexpr float kStarInner = 0.19f;
 
 bool InStar(Vec2 p, Vec2 centre) {
-    static const std::vector<Vec2> unit = StarPolygon(Vec2(0), kStarOuter, kStarInner);
+    static const std::array<Vec2, 10> unit = StarPolygon(Vec2(0), kStarOuter, kStarInner);
     // The star lies inside its outer circle and holds the circle inscribed in
     // its inner pentagon; only points between the two need its edges (the
     // margins keep rounding on the edge walk's side).
