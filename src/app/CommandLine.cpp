@@ -2,6 +2,7 @@
 
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/core/Log.h"
+#include "platform/render/RenderSystem.h"
 
 #include <charconv>
 #include <cmath>
@@ -40,8 +41,8 @@ bool ParseFloat(const std::string& text, float min, float max, float& out) {
     return true;
 }
 
-// Larger frames than this cannot be read back on the GPUs we target.
-constexpr int kMaxSide = 8192;
+// A run with a GPU is held to its limits once the window is open.
+constexpr int kMaxSide = RenderSystem::kMaxFrameSide;
 
 bool ParseSize(const std::string& text, int& w, int& h) {
     const auto x = text.find('x');
@@ -128,6 +129,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
             if (!value(v) || v.empty())
                 return bad();
             o.screenshot = v;
+        } else if (a == "--map-pictures") {
+            if (!value(v) || v.empty())
+                return bad();
+            o.mapPictures = v;
         } else if (a == "--lose-context") {
             if (!value(v) || !ParseInt(v, 0, 100000000, o.loseContextAt))
                 return bad();
@@ -162,6 +167,7 @@ std::string Usage() {
            "  --campaign K           headless: play K maps from the loader\n"
            "  --screenshot FILE      render frames in a window and save the last as PNG\n"
            "  --lose-context F       screenshot: lose the GL context before frame F\n"
+           "  --map-pictures DIR     draw every map's picture and icon into DIR and exit\n"
            "  --size WxH             window or screenshot size (default 540x960)\n"
            "  --fullscreen           start full screen\n"
            "  --dump-ui              headless: after the run, one JSON line per visible\n"
