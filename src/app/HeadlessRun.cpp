@@ -6,8 +6,10 @@
 #include "bot/AutoPlayer.h"
 #include "platform/app/StopSignal.h"
 #include "platform/core/Log.h"
+#include "platform/storage/PreferenceStore.h"
 #include "platform/time/Time.h"
 #include "progress/GameManager.h"
+#include "progress/PrefKeys.h"
 #include "services/SuperADs.h"
 
 #include <nlohmann/json.hpp>
@@ -56,6 +58,20 @@ nlohmann::json Counters(const MatchRecord& r) {
         j["skipped"] = true;
     }
     return j;
+}
+
+// Where the gifts and skins stand: the gift being filled, the skins claimed
+// besides the first, and the skin worn.
+void AddGifts(nlohmann::json& total) {
+    const PreferenceStore& prefs = Prefs();
+    const std::string claims = prefs.GetString(keys::kGiftClaim, keys::kGiftClaimDefault);
+    int claimed = 0;
+    for (size_t i = 1; i < claims.size() && i < 6; ++i) {
+        claimed += claims[i] == '1';
+    }
+    total["giftLevel"] = prefs.GetInt(keys::kGiftLevel, keys::kGiftLevelDefault);
+    total["skinsClaimed"] = claimed;
+    total["skin"] = prefs.GetInt(keys::kSkin, keys::kSkinDefault);
 }
 
 void Print(const nlohmann::json& j) {
@@ -112,6 +128,7 @@ int HeadlessRun::Campaign() {
     auto mapStart = Clock::now();
     int printed = 0;
     int finished = 0, lost = 0, dead = 0, timeouts = 0;
+    int coinsEarned = 0;
     int64_t peakRss = 0;
     // Well past what the given number of matches may take, each given up at
     // maxSeconds: beyond it the game is stuck somewhere.
@@ -136,6 +153,7 @@ int HeadlessRun::Campaign() {
             lost += r.result == "lose";
             dead += r.result == "dead";
             timeouts += r.result == "timeout";
+            coinsEarned += r.coinsEarned;
             const int64_t rss = ProcessMemory::ResidentKb();
             peakRss = std::max(peakRss, ProcessMemory::PeakResidentKb());
             nlohmann::json j = Counters(r);
@@ -184,6 +202,7 @@ int HeadlessRun::Campaign() {
         {"nextScene", game_.scene().ActiveBuildIndex()},
         {"forcedReloads", forcedReloads},
         {"coins", GameManager::coins},
+        {"coinsEarned", coinsEarned},
         {"frames", Time::FrameCount()},
         {"simSeconds", Time::Now()},
         {"wallMs", MsSince(start)},
@@ -197,6 +216,7 @@ int HeadlessRun::Campaign() {
     total["rewarded"] = ads ? ads->grantsTotal() : 0;
     total["revives"] = ads ? ads->grants(SuperADs::RewardedType::Revive_RV) : 0;
     total["skips"] = ads ? ads->grants(SuperADs::RewardedType::Skip_Level) : 0;
+    AddGifts(total);
     if (bot_) {
         total["retries"] = bot_->retriesPressed();
     }

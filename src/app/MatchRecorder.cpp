@@ -34,6 +34,10 @@ void MatchRecorder::Observe(Scene& scene) {
         if (!current_.over) {
             current_.result = timedOut_ ? "timeout" : current_.result;
         }
+        // Coins paid in the frame that left the map (a bonus granted when no
+        // gift is left to fill goes straight on) still count for it.
+        current_.coins = GameManager::coins;
+        current_.coinsEarned = GameManager::coins - coinsBefore_;
         left_.push_back(current_);
         current_ = MatchRecord{};
         timedOut_ = false;

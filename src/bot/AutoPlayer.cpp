@@ -13,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/UiSystem.h"
 
@@ -58,7 +59,10 @@ Vec3 Scatter(const Vec3& dir, float yawDeg, float pitchDeg) {
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(uint64_t seed, AutoPlayerSkill skill) : skill_(skill), rng_(seed) {}
+// The offers have a stream of their own, so that choosing them leaves the
+// play of a seed as it was.
+AutoPlayer::AutoPlayer(uint64_t seed, AutoPlayerSkill skill)
+    : skill_(skill), rng_(seed), offersRng_(seed ^ 0x5bd1e9955bd1e995ull) {}
 
 AutoPlayer::~AutoPlayer() {
     if (loop_) {
@@ -101,6 +105,9 @@ void AutoPlayer::SceneLoaded(Scene& scene) {
     wantRevive_ = losses_ == 0 && rng_.Chance(skill_.reviveChance);
     wantSkip_ = losses_ >= 2 && rng_.Chance(skill_.skipChance);
     adButton_ = nullptr;
+    wantVideo_ = offersRng_.Chance(skill_.videoChance);
+    openGifts_ = true;
+    videoButton_ = nullptr;
     goal_ = Goal::None;
     path_.ClearCorners();
     pathAt_ = -10;
@@ -150,6 +157,7 @@ void AutoPlayer::FindParts(Scene& scene) {
 void AutoPlayer::Think(Scene& scene) {
     if (AdCard(scene)) {
         fingers_.SetStick(Vec2(0));
+        videoAskedAt_ = realNow_;  // a video asked for is under way: its grant follows the card
         return;
     }
     FindParts(scene);
@@ -209,7 +217,21 @@ void AutoPlayer::Screens() {
     // A revive only for a knock-out: after running out of balls there is
     // nothing to play on with.
     const bool revive = wantRevive_ && control_ && control_->mode == Raravedu::Mode::dead;
-    const ScreenChoice choice = BotScreens::Choose(*menu_, revive, wantSkip_);
+    // A video asked for pays in its own time: while the button that asked
+    // still shows, wait a little (longer while its card shows) before taking
+    // another way.
+    if (videoButton_ && realNow_ - videoAskedAt_ < skill_.videoWait &&
+        BotScreens::Showing(static_cast<const Button*>(videoButton_))) {
+        return;
+    }
+    if (videoButton_ && BotScreens::Showing(static_cast<const Button*>(videoButton_))) {
+        // No reward came: no more videos on this map.
+        wantVideo_ = false;
+        openGifts_ = false;
+    }
+    videoButton_ = nullptr;
+    const ScreenChoice choice =
+        BotScreens::Choose(*menu_, revive, wantSkip_, wantVideo_, openGifts_);
     if (!choice.button) {
         pendingButton_ = nullptr;
         return;
@@ -229,6 +251,11 @@ void AutoPlayer::Screens() {
         wantRevive_ = wantRevive_ && !choice.revive;
         wantSkip_ = wantSkip_ && !choice.skip;
         retries_ += choice.retry ? 1 : 0;
+        if (choice.video) {
+            ++videos_;
+            videoButton_ = choice.button;
+            videoAskedAt_ = realNow_;
+        }
         pendingButton_ = nullptr;
         // Pressed once; if the same button is still there later, it waits again.
         pressAt_ = realNow_ + 1;

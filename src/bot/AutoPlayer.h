@@ -50,6 +50,8 @@ struct AutoPlayerSkill {
     float dodgeChance = 0.8f;      // notices an incoming throw in time
     float reviveChance = 0.8f;     // takes a revive on the first loss of a map
     float skipChance = 0.35f;      // skips a map lost twice or more, when offered
+    float videoChance = 0.5f;      // watches a video for the bonus or a gift's speed-up
+    float videoWait = 3;           // seconds, after the ad card closes, for a video to pay
     float screenDelayMin = 0.35f;  // from a button showing to pressing it
     float screenDelayMax = 1.1f;
 };
@@ -74,6 +76,7 @@ public:
     [[nodiscard]] bool restartPending() const { return restartAsked_; }
 
     [[nodiscard]] int revivesTaken() const { return revives_; }
+    [[nodiscard]] int videosAsked() const { return videos_; }
     [[nodiscard]] int skipsTaken() const { return skips_; }
     [[nodiscard]] int adsClosed() const { return adsClosed_; }
     [[nodiscard]] int retriesPressed() const { return retries_; }
@@ -111,6 +114,7 @@ private:
 
     AutoPlayerSkill skill_;
     BotRandom rng_;
+    BotRandom offersRng_;  // the video offers' choices
     BotFingers fingers_;
     BotView view_;
     FrameLoop* loop_ = nullptr;
@@ -129,6 +133,10 @@ private:
     float pressAt_ = 0;
     bool restartAsked_ = false;
     bool wantRevive_ = true;
+    bool wantVideo_ = false;
+    bool openGifts_ = true;
+    const void* videoButton_ = nullptr;  // a reward asked for by this button...
+    float videoAskedAt_ = -100;          // ...at this moment
     bool wantSkip_ = false;
     bool lossSeen_ = false;  // this scene's lose panel has been counted
     int lossesMap_ = -1;     // the map the losses below were on
@@ -181,6 +189,7 @@ private:
 
     float nextTraceAt_ = 0;
     int revives_ = 0;
+    int videos_ = 0;
     int skips_ = 0;
     int adsClosed_ = 0;
     int retries_ = 0;

@@ -86,7 +86,23 @@ ScreenChoice BotScreens::AdClose(Scene& scene) {
     return Pick(close ? ButtonOf(close) : nullptr);
 }
 
-ScreenChoice BotScreens::Choose(RaraveduMenu& menu, bool takeRevive, bool takeSkip) {
+bool BotScreens::Showing(const Button* button) {
+    return button && button->isActiveAndEnabled();
+}
+
+namespace {
+
+// A rewarded offer's button, pressed only when it can be pressed now.
+ScreenChoice Video(Button* b) {
+    ScreenChoice c = Pick(b);
+    c.video = c.button != nullptr;
+    return c;
+}
+
+}  // namespace
+
+ScreenChoice BotScreens::Choose(RaraveduMenu& menu, bool takeRevive, bool takeSkip, bool takeVideo,
+                                bool openGifts) {
     if (Shown(menu.menuSettings)) {
         // Never resets anything: keeps the progress, then goes back.
         ScreenChoice c = Pick(FindIn(menu.menuSettings, {"buttonResetNo"}));
@@ -96,13 +112,27 @@ ScreenChoice BotScreens::Choose(RaraveduMenu& menu, bool takeRevive, bool takeSk
         return Pick(FindIn(menu.menuPause, {"buttonContinue", "CONTINUE"}));
     }
     if (Shown(menu.menuComebackPrize)) {
+        if (takeVideo) {
+            ScreenChoice c = Video(FindIn(menu.menuComebackPrize, {"buttonClaimPrize"}));
+            if (c.button) {
+                return c;
+            }
+        }
         return Pick(FindIn(menu.menuComebackPrize, {"buttonSkipPrize", "NO", "SKIP", "CLOSE"}));
     }
     if (Shown(menu.menuGift)) {
-        return Pick(FindIn(menu.menuGift, {"NEXT", "CONTINUE", "NO", "buttonBack"}));
+        ScreenChoice c =
+            openGifts ? Video(FindIn(menu.menuGift, {"buttonOpenGift"})) : ScreenChoice{};
+        if (!c.button && takeVideo) {
+            c = Video(FindIn(menu.menuGift, {"buttonAccelerate"}));
+        }
+        return c.button ? c : Pick(FindIn(menu.menuGift, {"NEXT", "CONTINUE", "NO", "buttonBack"}));
     }
     if (Shown(menu.menuFinished)) {
         ScreenChoice c = Pick(ButtonOf(menu.buttonNext));
+        if (!c.button && takeVideo) {
+            c = Video(ButtonOf(menu.buttonClainBonus));
+        }
         if (!c.button) {
             c = Pick(ButtonOf(menu.buttonNoBonus));
         }

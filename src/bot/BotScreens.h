@@ -1,9 +1,12 @@
 // Which button of the match screens the bot presses, read from what the
 // screens show: the start button of the intro, continue on the pause panel,
-// the next (or decline-bonus) button of the finished panel, the gift panel's
-// way on, revive or skip when offered and wanted, else retry on the lose panel,
-// and the way back from a store panel. A button counts only when it is shown,
-// can be pressed and nothing drawn over it takes the touch at its centre.
+// the next button of the finished panel or its bonus (claimed by video when
+// wanted, else declined), on the gift panel the open button of an unlocked
+// gift, the speed-up when a video is wanted, else its way on, revive or skip
+// when offered and wanted, else retry on the lose panel, the comeback prize
+// (claimed when a video is wanted) and the way back from a store panel. A
+// button counts only when it is shown, can be pressed and nothing drawn over
+// it takes the touch at its centre.
 #pragma once
 
 #include "platform/core/Math.h"
@@ -20,16 +23,22 @@ struct ScreenChoice {
     bool revive = false;
     bool skip = false;
     bool retry = false;
+    bool video = false;  // asks for a rewarded video
 };
 
 class BotScreens {
 public:
     // The button to press now, or none. `takeRevive` and `takeSkip` say
-    // whether a revive or a skip on offer is wanted (a revive first).
+    // whether a revive or a skip on offer is wanted (a revive first);
+    // `takeVideo` claims the bonus, the comeback prize and a gift's speed-up
+    // by video; `openGifts` opens an unlocked gift by video.
     [[nodiscard]] static ScreenChoice Choose(RaraveduMenu& menu, bool takeRevive,
-                                             bool takeSkip = false);
+                                             bool takeSkip = false, bool takeVideo = false,
+                                             bool openGifts = false);
     // The close button of a full-screen ad, once it shows.
     [[nodiscard]] static ScreenChoice AdClose(Scene& scene);
+    // Whether the button is on screen and enabled.
+    [[nodiscard]] static bool Showing(const Button* button);
     // The button's tap point when it can be pressed by a tap there now.
     [[nodiscard]] static bool Pressable(Button* button, Vec2& at);
     // The pause panel's restart button (a map that goes nowhere).

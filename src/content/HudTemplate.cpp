@@ -535,9 +535,6 @@ void BuildStorePanels(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     menu->menuSpeed = SimplePanel(ui, canvas, menu, "menuSpeed", "SPEED", "BACK", back);
     menu->menuPower = SimplePanel(ui, canvas, menu, "menuPower", "POWER", "BACK", back);
     menu->menuMaps = SimplePanel(ui, canvas, menu, "menuMaps", "MAPS", "BACK", back);
-    menu->menuSkins = SimplePanel(ui, canvas, menu, "menuSkins", "SKINS", "BACK", back);
-    menu->menuGift =
-        SimplePanel(ui, canvas, menu, "menuGift", "GIFTS", "NEXT", &RaraveduMenu::ButtonNextMap);
 }
 
 // A button listener that calls a settings operation while the panel lives.
@@ -732,7 +729,9 @@ RaraveduMenu* BuildHud(Scene& scene) {
     BuildEnd(ui, canvas, menu);
     BuildStorePanels(ui, canvas, menu);
     BuildSettings(ui, canvas, menu);
+    BuildRewardPanels(scene, canvas, menu);
     BuildCoins(ui, canvas, menu);  // over every panel that shows it
+    BuildCoinLayer(scene, canvas, menu);
     menu->playerHitFade = ui.Flash("playerHitFade", canvas, {0.9f, 0.05f, 0.05f, 0.45f}, 0.35f);
     menu->playerEnergyFade =
         ui.Flash("playerEnergyFade", canvas, {0.2f, 0.95f, 0.35f, 0.35f}, 0.45f);

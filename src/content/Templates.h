@@ -71,6 +71,10 @@ PoolingCentral* BuildPools(Scene& scene);
 void PreparePoolSounds();
 // The canvas, the heads-up display and the panels, with the screen controller.
 RaraveduMenu* BuildHud(Scene& scene);
+// The bonus bar, the comeback prize, the gift and skin panels (part of BuildHud).
+void BuildRewardPanels(Scene& scene, Transform* canvas, RaraveduMenu* menu);
+// The layer the flying coins cross and their template, over the coin counter.
+void BuildCoinLayer(Scene& scene, Transform* canvas, RaraveduMenu* menu);
 // The scene's music and where the screens call it: the menu mix on the intro,
 // finished and lose panels, the play mix and the next track when play
 // starts, the victory song on the last map's panel. `mapIndex` picks which

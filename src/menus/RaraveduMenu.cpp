@@ -1,16 +1,20 @@
 #include "menus/RaraveduMenu.h"
 
 #include "match/Raravedu.h"
+#include "menus/BonusMultiply.h"
 #include "menus/MenuSettings.h"
 #include "platform/animation/Animator.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/input/Input.h"
+#include "platform/input/Screen.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -84,6 +88,9 @@ void RaraveduMenu::Awake() {
     }
     ShowBallIcon(ballIconUI.Get(), control ? control->ballsInfo : nullptr, GameManager::ballOption,
                  false);
+    if (menubonus) {
+        multiplier = menubonus->GetComponent<BonusMultiply>();
+    }
 }
 
 void RaraveduMenu::Start() {
@@ -102,7 +109,10 @@ void RaraveduMenu::Start() {
         GameManager::mapsLoaded = true;
         LoadMapsInfo();
     }
-    // The comeback prize check comes with the reward screens.
+    if (!GameManager::showComebackPrize) {
+        GameManager::showComebackPrize = true;
+        ShowComebackPrize();
+    }
 }
 
 // While an ad covers the screen, Back and the return from the background
@@ -116,6 +126,7 @@ bool AdCovers() {
 }  // namespace
 
 void RaraveduMenu::Update() {
+    UpdateBonus();
     if (Input::GetKeyDown(Key::Escape) && !AdCovers()) {
         ButtonBack();
     }
@@ -303,6 +314,8 @@ void RaraveduMenu::MenuFinished() {
 Sequence RaraveduMenu::MenuFinishedTime() {
     Show(menuAdsCount, false);
     score_ = 0;
+    bonusClaimed_ = false;
+    bonusPaid_ = false;
     Show(menuLose, false);
     Show(menubonus, false);
     Show(buttonClainBonus, false);
@@ -340,12 +353,9 @@ Sequence RaraveduMenu::MenuFinishedTime() {
         Draw(textEndScore.Get(), true);
         co_await Wait(0.55f);
 
+        // Each line reads its counter at its own step: a ball that goes out
+        // during the count still shows on the balls line.
         const int shots = control ? control->totalShoots : 0;
-        const int knocked = control ? control->deadEnemies : 0;
-        const int ballsLeft = control ? control->ballsAvailable : 0;
-        const int minutes = control ? control->minutesPlay : 0;
-        const int seconds = control ? control->secondsPlay : 0;
-
         if (textEndShots) {
             textEndShots->text = Str("Shots ", shots);
         }
@@ -353,6 +363,7 @@ Sequence RaraveduMenu::MenuFinishedTime() {
         ScoreTick(ShotsPoints(shots));
         co_await Wait(0.55f);
 
+        const int knocked = control ? control->deadEnemies : 0;
         if (textEndKnocked) {
             textEndKnocked->text = Str("Knocked out ", knocked);
         }
@@ -360,6 +371,7 @@ Sequence RaraveduMenu::MenuFinishedTime() {
         ScoreTick(50 * knocked);
         co_await Wait(0.55f);
 
+        const int ballsLeft = control ? control->ballsAvailable : 0;
         if (textEndBalls) {
             textEndBalls->text = Str("Balls remaining ", ballsLeft);
         }
@@ -367,6 +379,8 @@ Sequence RaraveduMenu::MenuFinishedTime() {
         ScoreTick(10 * ballsLeft);
         co_await Wait(0.55f);
 
+        const int minutes = control ? control->minutesPlay : 0;
+        const int seconds = control ? control->secondsPlay : 0;
         if (textEndTime) {
             char two[8];
             std::snprintf(two, sizeof two, "%02d", seconds);
@@ -386,6 +400,9 @@ Sequence RaraveduMenu::MenuFinishedTime() {
     co_await Wait(0.55f);
 
     levelCoins = coins;
+    if (const SuperADs* ads = SuperADs::Find()) {
+        SetInteractable(buttonClainBonus, ads->CheckRewardedAvailable());
+    }
     Show(menubonus, true);
     Show(buttonClainBonus, true);
     PlaySound(soundEndFinished);
@@ -554,12 +571,43 @@ void RaraveduMenu::UpdateCoins() {
     }
 }
 
-void RaraveduMenu::ReceiveCoins(int /*num*/) {
-    // The flying coins come with the reward screens; the counter pulses now.
+void RaraveduMenu::ReceiveCoins(int num) {
+    StartSequence(ReceiveCoinsTime(num));
     if (menuCoins) {
         if (auto* anim = menuCoins->GetComponent<Animator>()) {
+            anim->SetEnabled(true);
             anim->SetTrigger("Play");
         }
+    }
+}
+
+Vec2 RaraveduMenu::CoinSpawnPoint(float width) {
+    const float x = Random::Range(150.0f, 0.9f * width);
+    const auto y = static_cast<float>(Random::Range(-100, 0));
+    return {x, y};
+}
+
+Sequence RaraveduMenu::ReceiveCoinsTime(int num) {
+    co_await Wait(0.1f);
+    Transform* layer = coinLayer ? coinLayer->transform() : transform();
+    const Canvas* canvas = coinLayer ? coinLayer->GetComponentInParent<Canvas>() : nullptr;
+    // Canvas units where the coins fly over a canvas, else screen pixels.
+    const float width = canvas ? canvas->size().x : static_cast<float>(Screen::Width());
+    // One coin every 0.05 s on average, however long the frames are.
+    float due = 0;
+    while (num > 0) {
+        while (num > 0 && due <= 0) {
+            const Vec2 at = CoinSpawnPoint(width);
+            if (GameObject* coin = coinUiPrefab.Instantiate({at, 0}, Quat(1, 0, 0, 0), layer)) {
+                if (auto* rect = coin->GetComponent<RectTransform>()) {
+                    rect->anchoredPosition = at;
+                }
+            }
+            due += 0.05f;
+            --num;
+        }
+        co_await NextFrame();
+        due -= Time::DeltaTime();
     }
 }
 
@@ -684,6 +732,142 @@ void RaraveduMenu::MenuGift() {
 void RaraveduMenu::ButtonNextGift() {
     SoundClick();
     MenuGift();
+}
+
+// ---- the end-of-map bonus --------------------------------------------------------------
+
+void RaraveduMenu::UpdateBonus() {
+    if (!buttonClainBonus || !buttonClainBonus->activeInHierarchy() || !multiplier) {
+        return;
+    }
+    bonusTotal = levelCoins * multiplier->multiplier;
+    if (textBonusvalue) {
+        textBonusvalue->text = Str(" + ", bonusTotal);
+    }
+}
+
+void RaraveduMenu::ButtonClaimBonus() {
+    if (menubonus) {
+        if (auto* sweep = menubonus->GetComponent<Animator>()) {
+            sweep->SetEnabled(false);  // the multiplier stays where the needle stopped
+        }
+    }
+    bonusClaimed_ = true;
+    Log("<MENU> CLAIN BONUS : End_Level_Winning : value ", bonusTotal);
+    if (SuperADs* ads = SuperADs::Find()) {
+        ads->ShowRewardedEndLevelWinning();
+    }
+    // The claim button stays shown, so the frozen amount stays on the label.
+}
+
+void RaraveduMenu::ButtonNoBonus() {
+    Log("<MENU> NO CLAIN BONUS : Gift menu");
+    SoundClick();
+    MenuGift();
+}
+
+void RaraveduMenu::RewardReceiveBonus() {
+    // A network that reports one video twice, or a grant nobody asked for,
+    // pays nothing more.
+    if (!bonusClaimed_ || bonusPaid_) {
+        LogWarning("<MENU> RewardReceiveBonus ignored: ",
+                   bonusPaid_ ? "already paid" : "no bonus was claimed");
+        return;
+    }
+    bonusPaid_ = true;
+    Log("<MENU> RewardReceiveBonus : ", bonusTotal);
+    AwardCoins(bonusTotal);
+    MenuGift();
+}
+
+// ---- the comeback prize ----------------------------------------------------------------
+
+bool RaraveduMenu::ComebackDue(std::chrono::system_clock::duration span) {
+    using std::chrono::duration_cast;
+    const auto hours = duration_cast<std::chrono::hours>(span).count();
+    const auto minutes = duration_cast<std::chrono::minutes>(span).count() % 60;
+    return minutes > 4 || hours >= 1;
+}
+
+void RaraveduMenu::ShowComebackPrize() {
+    Log("<MENU> ShowComebackPrize ");
+    now = WallClock::Now();
+    const std::optional<WallClock::TimePoint> previous = SavedProgress::LoadInstall();
+    if (!previous) {
+        Log("<< MENU >> FIRST PLAY : ", SavedProgress::SaveInstall(now));
+        return;
+    }
+    installDate = *previous;
+    const auto span = now - installDate;
+    hoursPass = std::chrono::duration_cast<std::chrono::hours>(span).count();
+    Log("<MENU> Hours passed : ", hoursPass,
+        " minutes: ", std::chrono::duration_cast<std::chrono::minutes>(span).count() % 60);
+    SavedProgress::SaveInstall(now);
+    if (ComebackDue(span)) {
+        StartSequence(ComebackPrize());
+    }
+}
+
+// The claim button waits for a video to be ready; without an ad component
+// it keeps its own state and the panel waits for the skip.
+void RaraveduMenu::ShowPrizeReady(bool ready) {
+    if (buttonClaimPrize) {
+        buttonClaimPrize->interactable = ready;
+    }
+    Show(imageLoadingRV, !ready);
+}
+
+Sequence RaraveduMenu::ComebackPrize() {
+    co_await Wait(0.5f);
+    if (const SuperADs* ads = SuperADs::Find()) {
+        ShowPrizeReady(ads->CheckRewardedAvailable());
+    }
+    Show(buttonSkipPrize, false);
+    Show(menuComebackPrize, true);
+    co_await Wait(1.0f);
+
+    Show(buttonSkipPrize, true);
+    waitPrizeReady = true;
+    while (waitPrizeReady) {
+        if (const SuperADs* ads = SuperADs::Find()) {
+            const bool ready = ads->CheckRewardedAvailable();
+            ShowPrizeReady(ready);
+            if (ready) {
+                waitPrizeReady = false;
+                break;
+            }
+        }
+        co_await Wait(0.15f);
+    }
+}
+
+void RaraveduMenu::ButtonSkipComebackPrize() {
+    Log("<MENU> ButtonSkipComebackPrize ");
+    Show(menuComebackPrize, false);
+    waitPrizeReady = false;
+    SoundClick();
+}
+
+void RaraveduMenu::ButtonClaimPassiveBonus() {
+    bonusTotal = 50;
+    Log("<MENU> ButtonPassiveBonus : ", 50);
+    prizeOffered_ = true;
+    if (SuperADs* ads = SuperADs::Find()) {
+        ads->ShowRewardedComeBackPrize();
+    }
+    Show(menuComebackPrize, false);
+}
+
+void RaraveduMenu::RewardReceivePassiveBonus() {
+    if (!prizeOffered_) {
+        LogWarning("<MENU> RewardReceivePassiveBonus ignored: no prize is waiting");
+        return;
+    }
+    prizeOffered_ = false;
+    bonusTotal = 50;
+    Log("<MENU> RewardReceivePassiveBonus : ", 50);
+    AwardCoins(50);
+    Show(menuComebackPrize, false);
 }
 
 // ---- sounds and map progress -----------------------------------------------------------

@@ -6,16 +6,20 @@
 // Timed sequences run on scaled time: a paused game (time scale 0) holds the
 // finished and lose counts at their current wait. Without an ad component
 // the revive and skip offers keep their authored state and request nothing,
-// and the version label ends in "N". The bonus offer and the gift panel come later;
-// until a scene wires the decline-bonus button, the finished count ends by
-// showing the next button.
+// and the version label ends in "N". The finished count ends in the bonus
+// offer (the next button only in a scene without a decline-bonus button);
+// the rewards (bonus, comeback prize, flying coins) are here too.
 #pragma once
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Template.h"
+#include "platform/storage/WallClock.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace rv {
@@ -23,6 +27,7 @@ namespace rv {
 class AnalyticsCentral;
 class Animator;
 class AudioSource;
+class BonusMultiply;
 class Button;
 class Image;
 class Raravedu;
@@ -56,6 +61,7 @@ public:
     Ref<GameObject> playerEnergyFade;
     Ref<GameObject> rewardEffect;
     Ref<GameObject> menubonus;
+    Ref<BonusMultiply> multiplier;
     Ref<GameObject> buttonClainBonus;
     Ref<GameObject> buttonNoBonus;
     Ref<Text> textBonusvalue;
@@ -106,6 +112,18 @@ public:
     Ref<Text> textAdsCount;
     Ref<Image> imageAdsCount;
     Ref<GameObject> menuComebackPrize;
+    Ref<Text> textComebackPrize;
+    Ref<Button> buttonClaimPrize;
+    Ref<GameObject> buttonSkipPrize;
+    Ref<GameObject> imageLoadingRV;
+    Template coinUiPrefab;
+    // Where the flying coins go: a layer over the whole canvas (the screen
+    // controller itself is not part of the interface).
+    Ref<GameObject> coinLayer;
+    WallClock::TimePoint installDate{};
+    WallClock::TimePoint now{};
+    int64_t hoursPass = 0;
+    bool waitPrizeReady = true;
     Ref<GameObject> menuSettings;
 
     void Awake() override;
@@ -128,7 +146,8 @@ public:
     void PlayerEnergyFade();
     void FadeOut();
     void UpdateCoins();
-    // The flying-coin animation comes with the reward screens.
+    // One coin flies to the counter per coin awarded, 0.05 s apart, and the
+    // counter plays its arrival animation (also for 0 or fewer).
     void ReceiveCoins(int num);
     void RewardEffect();
     void ButtonShoot();
@@ -161,6 +180,23 @@ public:
     void MenuSkins();
     void MenuGift();
     void ButtonNextGift();
+
+    // The end-of-map bonus: the bar freezes on a claim; a granted video pays
+    // levelCoins x the frozen multiplier once, then the gift panel.
+    void ButtonClaimBonus();
+    void ButtonNoBonus();
+    void RewardReceiveBonus();
+    // The comeback prize: checked once per run at the first map scene.
+    void ShowComebackPrize();
+    void ButtonClaimPassiveBonus();
+    void ButtonSkipComebackPrize();
+    void RewardReceivePassiveBonus();
+    // Whether a span since the previous check earns the prize: five whole
+    // minutes or more; a negative span (clock set back) never does.
+    [[nodiscard]] static bool ComebackDue(std::chrono::system_clock::duration span);
+    // Where a flying coin starts: x from 150 to 0.9 x the width, y one of the
+    // 100 units just below the bottom edge.
+    [[nodiscard]] static Vec2 CoinSpawnPoint(float width);
     void SoundClick();
     void SoundBack();
     void SoundBuy();
@@ -195,11 +231,19 @@ private:
     Sequence ShootPointTime();
     Sequence MenuFinishedTime();
     Sequence MenuLoseTime(int type);
+    Sequence ComebackPrize();
+    void ShowPrizeReady(bool ready);
+    Sequence ReceiveCoinsTime(int num);
+    // The bonus bar's label, while its claim button shows.
+    void UpdateBonus();
 
     int score_ = 0;
     float scaleBeforePause_ = 1;
     Ref<GameObject> settingsFrom_;
     bool settingsOverGame_ = false;
+    bool bonusClaimed_ = false;  // the claim button was pressed
+    bool bonusPaid_ = false;     // one payment per finished panel
+    bool prizeOffered_ = false;  // the comeback claim was pressed and not yet paid
 };
 
 }  // namespace rv

@@ -117,6 +117,13 @@ void SavedProgress::SaveSpheres(const Balls& balls) {
 
 void SavedProgress::RewardGiftClaim(int num) {
     std::string claims = Prefs().GetString(keys::kGiftClaim, keys::kGiftClaimDefault);
+    // A damaged, short string would swallow a claim the player paid a video
+    // for: it grows to its full length first.
+    if (num >= 0 && static_cast<size_t>(num) < keys::kGiftClaimDefault.size() &&
+        claims.size() < keys::kGiftClaimDefault.size()) {
+        LogWarning("<CTRL> Stored GiftClaim \"", claims, "\" is short; padding it with 0");
+        claims.resize(keys::kGiftClaimDefault.size(), '0');
+    }
     if (num >= 0 && static_cast<size_t>(num) < claims.size()) {
         claims[static_cast<size_t>(num)] = '1';
     }

@@ -1,6 +1,8 @@
 #include "services/SuperADs.h"
 
 #include "match/Raravedu.h"
+#include "menus/GiftControl.h"
+#include "menus/MenuSkins.h"
 #include "menus/RaraveduMenu.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/core/Log.h"
@@ -342,10 +344,34 @@ void SuperADs::GrantReward() {
             }
             break;
         case RewardedType::noname:
+            if (menu) {
+                menu->RewardReceivePassiveBonus();
+            }
+            break;
         case RewardedType::End_Level_Winning:
+            if (menu) {
+                menu->RewardReceiveBonus();
+            }
+            break;
         case RewardedType::Gift_Progression:
+            if (auto* gift = FindObjectOfType<GiftControl>()) {
+                gift->RewardAccelerateGift();
+            }
+            break;
         case RewardedType::Gift_Claim:
         case RewardedType::Skin_Store:
+            if (auto* match = FindObjectOfType<Raravedu>()) {
+                match->RewardGiftClaim(giftNumber);
+                match->SetPlayerSkin(giftNumber);
+            }
+            if (rewardedType == RewardedType::Gift_Claim) {
+                if (auto* gift = FindObjectOfType<GiftControl>()) {
+                    gift->ShowContinueButton();
+                }
+            } else if (auto* skins = FindObjectOfType<MenuSkins>()) {
+                skins->RewardedFinished();
+            }
+            break;
         case RewardedType::Store_CashCoins:
         case RewardedType::Upgrade_Speed:
         case RewardedType::Upgrade_Power:

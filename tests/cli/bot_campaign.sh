@@ -48,5 +48,10 @@ for i in range(1, min(opened, last)):
 saved = store["MAPS"]
 assert len(saved) == last and [int(c) for c in saved] == codes, (saved, codes)
 assert store["LastMap"] == total["nextScene"], (store, total)
+# Where the gifts and skins stand, as stored (absent keys: their defaults).
+assert total["coinsEarned"] == sum(m["coinsEarned"] for m in maps), total
+assert total["giftLevel"] == int(store.get("GiftLevel", 1)), (total, store)
+assert total["skin"] == int(store.get("SKIN", 1)), (total, store)
+assert total["skinsClaimed"] == store.get("GiftClaim", "1000000")[1:6].count("1"), total
 PY
 echo "bot_campaign: ok"

@@ -4,6 +4,7 @@
 // cover each other.
 #include "../match/MatchFixture.h"
 
+#include "menus/GiftControl.h"
 #include "menus/MenuSettings.h"
 #include "platform/input/Screen.h"
 #include "platform/time/Time.h"
@@ -216,6 +217,37 @@ protected:
         }
     }
 
+    // The comeback prize, the gift panel's three endings and the skins.
+    void CheckRewardScreens() {
+        // The prize's backdrop covers the first screen and takes its touches.
+        menu->DisableMenus();
+        Activate(menu->menuComebackPrize);
+        Activate(menu->imageLoadingRV);
+        Activate(menu->buttonSkipPrize);
+        CheckScreen("comeback prize");
+
+        menu->DisableMenus();
+        store.SetInt("GiftLevel", 1);
+        store.SetFloat("GiftPercent", 0.3f);
+        menu->MenuGift();
+        Seconds(10);
+        CheckScreen("gift: faster or no thanks");
+        auto* gift = menu->menuGift->GetComponent<GiftControl>();
+        gift->RewardAccelerateGift();
+        Seconds(25);
+        CheckScreen("gift: opened, open or leave it");
+        gift->ShowContinueButton();
+        CheckScreen("gift: continue");
+
+        menu->DisableMenus();
+        store.SetInt("GiftLevel", 4);
+        store.SetString("GiftClaim", "1100000");
+        menu->MenuSkins();
+        world.Step();
+        CheckScreen("skins");
+        menu->DisableMenus();
+    }
+
     // Every screen, each with all of its pieces showing.
     void CheckEveryScreen(const Phone& phone) {
         SCOPED_TRACE(phone.name);
@@ -263,6 +295,7 @@ protected:
 
         menu->MenuUpdates();
         CheckScreen("store");
+        CheckRewardScreens();
         // After the final map the banner stays over the gift panel.
         menu->DisableMenus();
         Activate(menu->menuLastMap);

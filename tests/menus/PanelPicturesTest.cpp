@@ -9,6 +9,7 @@
 #include "menus/RaraveduMenu.h"
 #include "platform/render/PixelImage.h"
 #include "platform/scene/Scene.h"
+#include "platform/storage/PreferenceStore.h"
 #include "platform/time/Time.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,28 @@ const Shot kShots[] = {
          m.ButtonStart();
          m.ButtonPause();
          m.OpenSettings();
+     }},
+    {"comeback", 2, 1.0f, [](RaraveduMenu& m) { Activate(m.menuComebackPrize); }},
+    {"gift", 2, 9.0f,
+     [](RaraveduMenu& m) {
+         Prefs().SetInt("GiftLevel", 2);
+         Prefs().SetFloat("GiftPercent", 0.2f);
+         m.DisableMenus();
+         m.MenuGift();
+     }},
+    {"giftopen", 2, 2.5f,
+     [](RaraveduMenu& m) {
+         Prefs().SetInt("GiftLevel", 3);
+         Prefs().SetFloat("GiftPercent", 0.98f);
+         m.DisableMenus();
+         m.MenuGift();
+     }},
+    {"skins", 2, 0.5f,
+     [](RaraveduMenu& m) {
+         Prefs().SetInt("GiftLevel", 5);
+         Prefs().SetString("GiftClaim", "1101000");
+         Prefs().SetInt("SKIN", 4);
+         m.MenuSkins();
      }},
     {"tutorial", 1, 1.5f, nullptr},
 };

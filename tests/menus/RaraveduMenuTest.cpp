@@ -76,12 +76,17 @@ protected:
     // Which of the finished panel's pieces show, in panel order.
     std::string Shown() const {
         std::string s;
-        const std::pair<char, bool> parts[] = {
-            {'P', menu->menuFinished->activeInHierarchy()}, {'S', menu->textEndScore->enabled()},
-            {'1', menu->textEndShots->enabled()},           {'2', menu->textEndKnocked->enabled()},
-            {'3', menu->textEndBalls->enabled()},           {'4', menu->textEndTime->enabled()},
-            {'C', menu->textEndCoins->enabled()},           {'*', menu->endStars->enabled()},
-            {'N', menu->buttonNext->activeSelf()}};
+        const std::pair<char, bool> parts[] = {{'P', menu->menuFinished->activeInHierarchy()},
+                                               {'S', menu->textEndScore->enabled()},
+                                               {'1', menu->textEndShots->enabled()},
+                                               {'2', menu->textEndKnocked->enabled()},
+                                               {'3', menu->textEndBalls->enabled()},
+                                               {'4', menu->textEndTime->enabled()},
+                                               {'C', menu->textEndCoins->enabled()},
+                                               {'B', menu->menubonus->activeSelf()},
+                                               {'*', menu->endStars->enabled()},
+                                               {'X', menu->buttonNoBonus->activeSelf()},
+                                               {'N', menu->buttonNext->activeSelf()}};
         for (const auto& [c, on] : parts) {
             if (on) {
                 s += c;
@@ -96,9 +101,9 @@ TEST_F(RaraveduMenuTest, FinishedCountShowsItsLinesOneByOne) {
     EXPECT_EQ(menu->textEndTitle->text, "Level 2\nFinished!");
     // Expected pieces just after each step's moment (seconds after the win).
     const std::pair<float, const char*> steps[] = {
-        {1.45f, ""},         {1.55f, "PS"},       {2.10f, "PS1"},     {2.65f, "PS12"},
-        {3.20f, "PS123"},    {3.75f, "PS1234"},   {4.30f, "PS1234C"}, {4.85f, "PS1234C*"},
-        {5.75f, "PS1234C*"}, {5.90f, "PS1234C*N"}};
+        {1.45f, ""},          {1.55f, "PS"},        {2.10f, "PS1"},     {2.65f, "PS12"},
+        {3.20f, "PS123"},     {3.75f, "PS1234"},    {4.30f, "PS1234C"}, {4.85f, "PS1234CB*"},
+        {5.75f, "PS1234CB*"}, {5.90f, "PS1234CB*X"}};
     float now = 0;
     for (const auto& [at, shown] : steps) {
         Seconds(at - now);
@@ -176,7 +181,7 @@ TEST_F(RaraveduMenuTest, TutorialPaysItsFixedAward) {
     EXPECT_EQ(Shown(), "PC");
     EXPECT_EQ(menu->textEndCoins->text, "Coins 10");
     Seconds(2);
-    EXPECT_EQ(Shown(), "PC*N");  // the score line stays hidden
+    EXPECT_EQ(Shown(), "PCB*X");  // the score line stays hidden
     EXPECT_FLOAT_EQ(menu->endStars->fillAmount, 1.0f);
     EXPECT_EQ(Maps::Shared().maps[0].stars, 9);
     EXPECT_EQ(Maps::Shared().maps[1].stars, 1);

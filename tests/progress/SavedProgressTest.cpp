@@ -221,8 +221,13 @@ TEST_F(SavedProgressTest, ClaimingAGiftSetsOnlyItsCharacter) {
     };
     const Case cases[] = {
         {std::nullopt, 0, "1000000"},  // already claimed: unchanged, still written
-        {std::nullopt, 3, "1001000"}, {"1001000", 5, "1001010"},     {"abcdefg", 2, "ab1defg"},
-        {std::nullopt, 7, "1000000"}, {std::nullopt, -1, "1000000"}, {"10", 4, "10"},
+        {std::nullopt, 3, "1001000"},
+        {"1001000", 5, "1001010"},
+        {"abcdefg", 2, "ab1defg"},
+        {std::nullopt, 7, "1000000"},
+        {std::nullopt, -1, "1000000"},
+        {"10", 4, "1000100"},  // a short, damaged string grows instead of losing the claim
+        {"10", 9, "10"},
     };
     for (const Case& c : cases) {
         store_.DeleteAll();
