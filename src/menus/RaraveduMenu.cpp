@@ -533,6 +533,16 @@ void RaraveduMenu::ReceiveCoins(int /*num*/) {
     }
 }
 
+void RaraveduMenu::RewardReceiveStoreCashCoins() {
+    constexpr int kStoreCash = 150;
+    bonusTotal = kStoreCash;
+    Log("<MENU> RewardReceiveStoreCashCoins : ", kStoreCash);
+    ReceiveCoins(kStoreCash);
+    if (control) {
+        control->GetCoins(kStoreCash);
+    }
+}
+
 void RaraveduMenu::ButtonShoot() {
     if (control) {
         control->ButtonShoot();

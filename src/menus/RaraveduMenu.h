@@ -25,6 +25,9 @@ class Animator;
 class AudioSource;
 class Button;
 class Image;
+class MenuBalls;
+class MenuMaps;
+class MenuSkills;
 class Raravedu;
 class Text;
 
@@ -107,6 +110,10 @@ public:
     Ref<Image> imageAdsCount;
     Ref<GameObject> menuComebackPrize;
     Ref<GameObject> menuSettings;
+    // The controllers of the store panels.
+    Ref<rv::MenuBalls> ballsStore;
+    Ref<rv::MenuSkills> skillsPanel;
+    Ref<rv::MenuMaps> mapsList;
 
     void Awake() override;
     void Start() override;
@@ -152,6 +159,8 @@ public:
     void ButtonSkipLevel();
     void RewardRevive();
     void RewardSkipLevel();
+    // The ball store's cash video was watched: 150 coins.
+    void RewardReceiveStoreCashCoins();
     void MenuUpdates();
     void MenuBalls();
     void MenuSkills();
