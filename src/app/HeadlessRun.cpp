@@ -6,13 +6,18 @@
 #include "bot/AutoPlayer.h"
 #include "platform/app/StopSignal.h"
 #include "platform/core/Log.h"
+#include "platform/storage/PreferenceStore.h"
 #include "platform/time/Time.h"
+#include "progress/Balls.h"
 #include "progress/GameManager.h"
+#include "progress/PrefKeys.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 namespace rv {
 namespace {
@@ -43,6 +48,9 @@ nlohmann::json Counters(const MatchRecord& r) {
         {"tutorial", r.tutorial},
         {"coins", r.coins},
         {"coinsEarned", r.coinsEarned},
+        {"launchSpeed", r.launchSpeed},
+        {"walkSpeed", r.walkSpeed},
+        {"ballKind", r.ballKind},
     };
     if (r.score >= 0 || r.result == "finished") {
         j["score"] = r.score;
@@ -51,6 +59,17 @@ nlohmann::json Counters(const MatchRecord& r) {
         j["lastMapPanel"] = true;
     }
     return j;
+}
+
+// Ball kinds owned as the store has them saved (kind 0 always).
+int BallsOwned() {
+    const std::string owned(Prefs().GetString(keys::kBalls, keys::kBallsDefault));
+    const size_t kinds = Balls::Shared().balls.size();
+    int n = kinds > 0 ? 1 : 0;
+    for (size_t i = 1; i < std::min(kinds, owned.size()); ++i) {
+        n += owned[i] == '1' ? 1 : 0;
+    }
+    return n;
 }
 
 void Print(const nlohmann::json& j) {
@@ -179,6 +198,10 @@ int HeadlessRun::Campaign() {
         {"nextScene", game_.scene().ActiveBuildIndex()},
         {"forcedReloads", forcedReloads},
         {"coins", GameManager::coins},
+        {"ballsOwned", BallsOwned()},
+        {"ballInUse", GameManager::ballOption},
+        {"speedLevel", GameManager::speedLevel},
+        {"forceLevel", GameManager::forceLevel},
         {"frames", Time::FrameCount()},
         {"simSeconds", Time::Now()},
         {"wallMs", MsSince(start)},
@@ -188,6 +211,12 @@ int HeadlessRun::Campaign() {
     if (bot_) {
         total["revives"] = bot_->revivesTaken();
         total["retries"] = bot_->retriesPressed();
+        const BotShopper& shop = bot_->shopper();
+        total["coinsSpent"] = shop.coinsSpent();
+        total["ballsBought"] = shop.ballsBought();
+        total["levelsBought"] = shop.levelsBought();
+        total["cashVideos"] = shop.cashVideos();
+        total["mapsPicked"] = shop.mapsPicked();
     }
     if (StopSignal::Requested()) {
         total["stopped"] = true;  // after `printed` maps

@@ -58,7 +58,9 @@ Vec3 Scatter(const Vec3& dir, float yawDeg, float pitchDeg) {
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(uint64_t seed, AutoPlayerSkill skill) : skill_(skill), rng_(seed) {}
+// The shopping stream is its own, so errands never shift the play's draws.
+AutoPlayer::AutoPlayer(uint64_t seed, AutoPlayerSkill skill)
+    : skill_(skill), rng_(seed), shopper_(seed ^ 0x5eed5a1e5ULL) {}
 
 AutoPlayer::~AutoPlayer() {
     if (loop_) {
@@ -154,6 +156,9 @@ void AutoPlayer::Think(Scene& scene) {
         Restart();
         return;
     }
+    if (control->mode == Raravedu::Mode::play) {
+        shopper_.MatchStarted();
+    }
     Camera* camera = Camera::Main();
     if (control->mode == Raravedu::Mode::play && !paused && camera) {
         Play(scene, *camera);
@@ -166,7 +171,10 @@ void AutoPlayer::Think(Scene& scene) {
 // ---- screens ---------------------------------------------------------------------------
 
 void AutoPlayer::Screens() {
-    const ScreenChoice choice = BotScreens::Choose(*menu_, wantRevive_);
+    ScreenChoice choice = shopper_.Choose(*menu_);
+    if (!choice.button) {
+        choice = BotScreens::Choose(*menu_, wantRevive_);
+    }
     if (!choice.button) {
         pendingButton_ = nullptr;
         return;
@@ -182,6 +190,7 @@ void AutoPlayer::Screens() {
     if (fingers_.Tap(choice.at, 3 + static_cast<int>(rng_.Range(0, 3)))) {
         revives_ += choice.revive ? 1 : 0;
         retries_ += choice.retry ? 1 : 0;
+        shopper_.Pressed(choice);
         pendingButton_ = nullptr;
         // Pressed once; if the same button is still there later, it waits again.
         pressAt_ = realNow_ + 1;

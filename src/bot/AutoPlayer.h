@@ -21,6 +21,7 @@
 
 #include "bot/BotFingers.h"
 #include "bot/BotRandom.h"
+#include "bot/BotShopper.h"
 #include "bot/BotView.h"
 #include "platform/core/Math.h"
 #include "platform/navigation/NavMeshPath.h"
@@ -76,6 +77,8 @@ public:
     [[nodiscard]] int retriesPressed() const { return retries_; }
     [[nodiscard]] int throwsTapped() const { return throws_; }
     [[nodiscard]] int dodges() const { return dodges_; }
+    // What it did between maps.
+    [[nodiscard]] const BotShopper& shopper() const { return shopper_; }
 
 private:
     enum class Goal { None, Pad, Ball, Aim, Explore, Dodge };
@@ -106,6 +109,7 @@ private:
 
     AutoPlayerSkill skill_;
     BotRandom rng_;
+    BotShopper shopper_;
     BotFingers fingers_;
     BotView view_;
     FrameLoop* loop_ = nullptr;
