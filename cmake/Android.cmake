@@ -78,6 +78,7 @@ file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS src/*.cpp)
 list(FILTER CORE_SOURCES EXCLUDE REGEX "src/app/main\\.cpp$")
 add_library(raravedu_core STATIC ${CORE_SOURCES})
 target_include_directories(raravedu_core PUBLIC src)
+target_include_directories(raravedu_core PRIVATE ${CMAKE_BINARY_DIR}/generated)
 target_compile_definitions(raravedu_core PUBLIC
   GLM_FORCE_LEFT_HANDED GLM_ENABLE_EXPERIMENTAL RARAVEDU_GLES3_DIRECT
   RARAVEDU_SOURCE_DIR="/nonexistent")  # assets come from RARAVEDU_ASSETS

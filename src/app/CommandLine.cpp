@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "platform/ads/LocalAdNetwork.h"
 #include "platform/core/Log.h"
 
 #include <charconv>
@@ -112,6 +113,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
             if (!value(v) || v.empty())
                 return bad();
             o.language = v;
+        } else if (a == "--ads") {
+            LocalAdSettings::Mode mode;
+            if (!value(v) || !LocalAdSettings::ParseMode(v, mode))
+                return bad();
+            o.ads = v;
         } else if (a == "--log-level") {
             if (!value(v) || v.empty())
                 return bad();
@@ -145,6 +151,8 @@ std::string Usage() {
            "  --data-dir DIR         where the save store and every written file go\n"
            "  --language L           BR, ES or US instead of the device language\n"
            "  --log-level L          debug, info, warn, error or off\n"
+           "  --ads M                the local ad network: fill, nofill, fail or off\n"
+           "                         (default: ads.json in the data folder, else fill)\n"
            "  --autoplay             the built-in bot plays\n"
            "  --until-end            headless: run until the match ends\n"
            "  --max-seconds T        headless: give up after T simulated seconds\n"

@@ -23,6 +23,7 @@ struct RunOptions {
     std::string dataDir;
     std::string language;
     std::string logLevel;
+    std::string ads;  // the local ad network's mode; empty: its settings file's
     std::string screenshot;
     int loseContextAt = -1;  // screenshot run: the frame before which the GL context is lost
     int width = 540;

@@ -22,6 +22,7 @@
 #include "progress/Balls.h"
 #include "progress/Maps.h"
 #include "progress/UserSettings.h"
+#include "services/SuperADs.h"
 
 #include <nlohmann/json.hpp>
 
@@ -68,10 +69,27 @@ EngineDef Game::MakeEngineDef() const {
     }
     def.audioBackend = options_.headless ? AudioBackend::Null : AudioBackend::Sdl;
     def.publisherSettings = DataFolder::File("publisher.json");
+    def.ads = AdSettings();
     def.store = store_.get();
     // Headless runs (tests, the bot) keep reminders off the desktop.
     def.desktopNotifications = !options_.headless;
     return def;
+}
+
+LocalAdSettings Game::AdSettings() const {
+    LocalAdSettings ads;
+    std::string error;
+    if (!LocalAdSettings::Load(DataFolder::File("ads.json"), ads, error)) {
+        // A bad settings file costs the run its tuning, not its ads.
+        LogWarning("<ADS> ", error, "; the ad network keeps its defaults");
+        ads = LocalAdSettings{};
+    }
+    if (!options_.ads.empty()) {
+        (void)LocalAdSettings::ParseMode(options_.ads, ads.mode);
+    }
+    ads.seed = options_.seed;
+    ads.rewardedPlacements = SuperADs::RewardedPlacements();
+    return ads;
 }
 
 bool Game::Init(std::string& error) {

@@ -49,6 +49,8 @@ public:
 
 private:
     [[nodiscard]] EngineDef MakeEngineDef() const;
+    // The local ad network's: ads.json in the data folder, then --ads.
+    [[nodiscard]] LocalAdSettings AdSettings() const;
     int RunHeadlessFrames();
 
     // Removed last, after everything that writes into it has closed.

@@ -11,6 +11,7 @@
 #include "progress/Balls.h"
 #include "progress/GameManager.h"
 #include "progress/PrefKeys.h"
+#include "services/SuperADs.h"
 
 #include <nlohmann/json.hpp>
 
@@ -51,6 +52,7 @@ nlohmann::json Counters(const MatchRecord& r) {
         {"launchSpeed", r.launchSpeed},
         {"walkSpeed", r.walkSpeed},
         {"ballKind", r.ballKind},
+        {"revived", r.revived},
     };
     if (r.score >= 0 || r.result == "finished") {
         j["score"] = r.score;
@@ -208,8 +210,15 @@ int HeadlessRun::Campaign() {
         {"rssKb", ProcessMemory::ResidentKb()},
         {"peakRssKb", std::max(peakRss, ProcessMemory::PeakResidentKb())},
     };
+    // What the ads did, as the ad component counted it (the revives and
+    // skips that were paid for, not the buttons pressed).
+    const SuperADs* ads = SuperADs::Find();
+    total["interstitials"] = ads ? ads->interstitialsOpened() : 0;
+    total["rewarded"] = ads ? ads->grantsTotal() : 0;
+    total["revives"] = ads ? ads->grants(SuperADs::RewardedType::Revive_RV) : 0;
+    total["skips"] = ads ? ads->grants(SuperADs::RewardedType::Skip_Level) : 0;
+    total["cashGranted"] = ads ? ads->grants(SuperADs::RewardedType::Store_CashCoins) : 0;
     if (bot_) {
-        total["revives"] = bot_->revivesTaken();
         total["retries"] = bot_->retriesPressed();
         const BotShopper& shop = bot_->shopper();
         total["coinsSpent"] = shop.coinsSpent();

@@ -54,6 +54,7 @@ void MatchRecorder::Begin(Raravedu& control) {
     current_.startFrame = Time::FrameCount();
     current_.startSeconds = Time::Now();
     coinsBefore_ = GameManager::coins;
+    wasDead_ = false;
     timedOut_ = false;
     ++started_;
 }
@@ -68,6 +69,10 @@ void MatchRecorder::Snapshot(Raravedu& c) {
     // is still showing as built).
     r.lastMapPanel = r.lastMapPanel ||
                      (c.mode == Raravedu::Mode::finished && menu_ && Shown(menu_->menuLastMap));
+    if (wasDead_ && c.mode == Raravedu::Mode::play) {
+        ++r.revived;
+    }
+    wasDead_ = c.mode == Raravedu::Mode::dead;
     if (r.over) {
         return;  // the end is recorded as it was when it came
     }

@@ -83,7 +83,7 @@ void AutoPlayer::SceneUnloading(Scene&) {
     fingers_.SetJoystick(nullptr);
 }
 
-void AutoPlayer::SceneLoaded(Scene&) {
+void AutoPlayer::SceneLoaded(Scene& scene) {
     control_ = nullptr;
     menu_ = nullptr;
     player_ = nullptr;
@@ -93,7 +93,16 @@ void AutoPlayer::SceneLoaded(Scene&) {
     realNow_ = 0;
     pendingButton_ = nullptr;
     restartAsked_ = false;
-    wantRevive_ = rng_.Chance(skill_.reviveChance);
+    // Losses count across the retries of one map; any other map starts afresh.
+    const int map = scene.ActiveBuildIndex();
+    if (map != lossesMap_) {
+        lossesMap_ = map;
+        losses_ = 0;
+    }
+    lossSeen_ = false;
+    wantRevive_ = losses_ == 0 && rng_.Chance(skill_.reviveChance);
+    wantSkip_ = losses_ >= 2 && rng_.Chance(skill_.skipChance);
+    adButton_ = nullptr;
     goal_ = Goal::None;
     path_.ClearCorners();
     pathAt_ = -10;
@@ -141,6 +150,10 @@ void AutoPlayer::FindParts(Scene& scene) {
 }
 
 void AutoPlayer::Think(Scene& scene) {
+    if (AdCard(scene)) {
+        fingers_.SetStick(Vec2(0));
+        return;
+    }
     FindParts(scene);
     Raravedu* control = control_.Get();
     if (!control || !menu_ || !player_) {
@@ -170,10 +183,40 @@ void AutoPlayer::Think(Scene& scene) {
 
 // ---- screens ---------------------------------------------------------------------------
 
+bool AutoPlayer::AdCard(Scene& scene) {
+    // A card holds the game (time scale 0) while it shows: only then look.
+    if (Time::TimeScale() != 0 || !scene.Find("AdCard")) {
+        adButton_ = nullptr;
+        return false;
+    }
+    const ScreenChoice close = BotScreens::AdClose(scene);
+    if (!close.button) {
+        adButton_ = nullptr;  // still counting down: wait for the close button
+        return true;
+    }
+    if (adButton_ != close.button) {
+        adButton_ = close.button;
+        adPressAt_ = realNow_ + rng_.Range(skill_.screenDelayMin, skill_.screenDelayMax);
+        return true;
+    }
+    if (realNow_ >= adPressAt_ && !fingers_.tapping() && fingers_.Tap(close.at, 3)) {
+        ++adsClosed_;
+        adPressAt_ = realNow_ + 1;
+    }
+    return true;
+}
+
 void AutoPlayer::Screens() {
+    if (!lossSeen_ && menu_->menuLose && menu_->menuLose->activeInHierarchy()) {
+        lossSeen_ = true;
+        ++losses_;
+    }
+    // A revive only for a knock-out: after running out of balls there is
+    // nothing to play on with.
+    const bool revive = wantRevive_ && control_ && control_->mode == Raravedu::Mode::dead;
     ScreenChoice choice = shopper_.Choose(*menu_);
     if (!choice.button) {
-        choice = BotScreens::Choose(*menu_, wantRevive_);
+        choice = BotScreens::Choose(*menu_, revive, wantSkip_);
     }
     if (!choice.button) {
         pendingButton_ = nullptr;
@@ -189,6 +232,10 @@ void AutoPlayer::Screens() {
     }
     if (fingers_.Tap(choice.at, 3 + static_cast<int>(rng_.Range(0, 3)))) {
         revives_ += choice.revive ? 1 : 0;
+        skips_ += choice.skip ? 1 : 0;
+        // Each offer asked once per map; if no video comes, retry is next.
+        wantRevive_ = wantRevive_ && !choice.revive;
+        wantSkip_ = wantSkip_ && !choice.skip;
         retries_ += choice.retry ? 1 : 0;
         shopper_.Pressed(choice);
         pendingButton_ = nullptr;

@@ -49,7 +49,8 @@ struct AutoPlayerSkill {
     float sloppySpreadDegrees = 5.0f;
     float headChance = 0.7f;       // aims at the head rather than the chest
     float dodgeChance = 0.8f;      // notices an incoming throw in time
-    float reviveChance = 0.8f;     // takes a revive when one is offered
+    float reviveChance = 0.8f;     // takes a revive on the first loss of a map
+    float skipChance = 0.35f;      // skips a map lost twice or more, when offered
     float screenDelayMin = 0.35f;  // from a button showing to pressing it
     float screenDelayMax = 1.1f;
 };
@@ -74,6 +75,8 @@ public:
     [[nodiscard]] bool restartPending() const { return restartAsked_; }
 
     [[nodiscard]] int revivesTaken() const { return revives_; }
+    [[nodiscard]] int skipsTaken() const { return skips_; }
+    [[nodiscard]] int adsClosed() const { return adsClosed_; }
     [[nodiscard]] int retriesPressed() const { return retries_; }
     [[nodiscard]] int throwsTapped() const { return throws_; }
     [[nodiscard]] int dodges() const { return dodges_; }
@@ -86,6 +89,8 @@ private:
     void Think(Scene& scene);
     void FindParts(Scene& scene);
     void Screens();
+    // Closes a full-screen ad once its close button shows; true while one is up.
+    bool AdCard(Scene& scene);
     void Restart();
     void Play(Scene& scene, Camera& camera);
     bool Dodge(const Camera& camera);
@@ -128,6 +133,12 @@ private:
     float pressAt_ = 0;
     bool restartAsked_ = false;
     bool wantRevive_ = true;
+    bool wantSkip_ = false;
+    bool lossSeen_ = false;  // this scene's lose panel has been counted
+    int lossesMap_ = -1;     // the map the losses below were on
+    int losses_ = 0;
+    const void* adButton_ = nullptr;
+    float adPressAt_ = 0;
 
     // Movement.
     Goal goal_ = Goal::None;
@@ -174,6 +185,8 @@ private:
 
     float nextTraceAt_ = 0;
     int revives_ = 0;
+    int skips_ = 0;
+    int adsClosed_ = 0;
     int retries_ = 0;
     int throws_ = 0;
     int dodges_ = 0;

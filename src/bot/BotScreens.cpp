@@ -2,6 +2,7 @@
 
 #include "menus/RaraveduMenu.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -80,7 +81,12 @@ bool BotScreens::Pressable(Button* button, Vec2& at) {
     return top && top->transform()->IsChildOf(button->transform());
 }
 
-ScreenChoice BotScreens::Choose(RaraveduMenu& menu, bool takeRevive) {
+ScreenChoice BotScreens::AdClose(Scene& scene) {
+    GameObject* close = scene.Find("AdCloseButton");
+    return Pick(close ? ButtonOf(close) : nullptr);
+}
+
+ScreenChoice BotScreens::Choose(RaraveduMenu& menu, bool takeRevive, bool takeSkip) {
     if (Shown(menu.menuSettings)) {
         // Never resets anything: keeps the progress, then goes back.
         ScreenChoice c = Pick(FindIn(menu.menuSettings, {"buttonResetNo"}));
@@ -107,6 +113,13 @@ ScreenChoice BotScreens::Choose(RaraveduMenu& menu, bool takeRevive) {
             ScreenChoice c = Pick(ButtonOf(menu.buttonRevive));
             if (c.button) {
                 c.revive = true;
+                return c;
+            }
+        }
+        if (takeSkip) {
+            ScreenChoice c = Pick(ButtonOf(menu.buttonSkipLevel));
+            if (c.button) {
+                c.skip = true;
                 return c;
             }
         }

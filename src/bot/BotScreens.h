@@ -1,7 +1,7 @@
 // Which button of the match screens the bot presses, read from what the
 // screens show: the start button of the intro, continue on the pause panel,
 // the next (or decline-bonus) button of the finished panel, the gift panel's
-// way on, revive when it is offered and wanted, else retry on the lose panel,
+// way on, revive or skip when offered and wanted, else retry on the lose panel,
 // and the way back from a store panel. A button counts only when it is shown,
 // can be pressed and nothing drawn over it takes the touch at its centre.
 #pragma once
@@ -15,6 +15,7 @@ namespace rv {
 
 class Button;
 class RaraveduMenu;
+class Scene;
 
 // What a tap on the store panels does for the bot's errands (BotShopper).
 enum class ShopTap { None, Enter, Page, Buy, Upgrade, Cash, Map };
@@ -23,6 +24,7 @@ struct ScreenChoice {
     Button* button = nullptr;
     Vec2 at{0};  // the tap point, screen pixels
     bool revive = false;
+    bool skip = false;
     bool retry = false;
     ShopTap shop = ShopTap::None;
     int price = 0;  // what a Buy or Upgrade tap pays, as its label says
@@ -30,9 +32,12 @@ struct ScreenChoice {
 
 class BotScreens {
 public:
-    // The button to press now, or none. `takeRevive` says whether a revive on
-    // offer is wanted.
-    [[nodiscard]] static ScreenChoice Choose(RaraveduMenu& menu, bool takeRevive);
+    // The button to press now, or none. `takeRevive` and `takeSkip` say
+    // whether a revive or a skip on offer is wanted (a revive first).
+    [[nodiscard]] static ScreenChoice Choose(RaraveduMenu& menu, bool takeRevive,
+                                             bool takeSkip = false);
+    // The close button of a full-screen ad, once it shows.
+    [[nodiscard]] static ScreenChoice AdClose(Scene& scene);
     // The button's tap point when it can be pressed by a tap there now.
     [[nodiscard]] static bool Pressable(Button* button, Vec2& at);
     // The pause panel's restart button (a map that goes nowhere).

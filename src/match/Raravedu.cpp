@@ -29,6 +29,7 @@
 #include "progress/Maps.h"
 #include "progress/SavedProgress.h"
 #include "services/AnalyticsCentral.h"
+#include "services/SuperADs.h"
 
 #include <cmath>
 #include <cstdio>
@@ -133,8 +134,13 @@ void Raravedu::Start() {
         playerScript ? playerScript->velocity : 0.0f, " Force: ", GameManager::forceLevel, "(:)",
         ballForce.z);
     UpdateUI();
-    // The interstitial and the in-play ad settings come from the ad component,
-    // which this build does not have yet; the countdown keeps its defaults.
+    if (SuperADs* ads = SuperADs::Find()) {
+        ads->ShowIntertitial();
+        playingAdsDelay = ads->playingInterstitialDelay;
+        adsMinLevel = ads->adsMinLevel;
+        adsPlayingMinLevel = ads->adsPlayingMinLevel;
+        adsPlayingMinKills = ads->adsPlayingMinKills;
+    }
 }
 
 void Raravedu::StartGame() {
@@ -630,7 +636,9 @@ void Raravedu::SetPlayerSkin(int num) {
 
 void Raravedu::ShowInGameAds() {
     Log("<CTRL> ShowInGameAds!?? ");
-    // The in-play interstitial is shown by the ad component once it exists.
+    if (SuperADs* ads = SuperADs::Find()) {
+        ads->ShowIntertitialInGame();
+    }
 }
 
 void Raravedu::CheatAll() {

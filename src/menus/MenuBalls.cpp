@@ -15,6 +15,7 @@
 #include "progress/GameManager.h"
 #include "progress/PrefKeys.h"
 #include "progress/SavedProgress.h"
+#include "services/SuperADs.h"
 
 namespace rv {
 namespace {
@@ -64,7 +65,9 @@ void MenuBalls::Start() {
     if (menuControl) {
         menuControl->SoundClick();
     }
-    // The cash video arrives with the ad component; until then the button waits.
+    if (SuperADs* ads = SuperADs::Find(); ads && buttonCashRewarded) {
+        buttonCashRewarded->interactable = ads->CheckRewardedAvailable();
+    }
 }
 
 void MenuBalls::LoadSpheres() {
@@ -220,6 +223,9 @@ void MenuBalls::ButtonBack() {
 
 void MenuBalls::ButtonCashReward() {
     Log("<BALLS> ButtonCashReward");
+    if (SuperADs* ads = SuperADs::Find()) {
+        ads->ShowRewardedStoreCashCoins();
+    }
     // One press per showing of the store, whether or not a video shows.
     if (buttonCashRewarded) {
         buttonCashRewarded->interactable = false;

@@ -13,6 +13,7 @@
 #include "progress/GameManager.h"
 #include "progress/PrefKeys.h"
 #include "progress/SavedProgress.h"
+#include "services/SuperADs.h"
 
 namespace rv {
 namespace {
@@ -68,7 +69,16 @@ void MenuSkills::Start() {
         menuControl = scene->FindObjectOfType<RaraveduMenu>();
     }
     UpdateStatus();
-    // The video buttons keep their authored state until the ad component arrives.
+    // Without an ad component the video buttons keep their authored state.
+    if (SuperADs* ads = SuperADs::Find()) {
+        ads->RewardedRequest("Upgrade_Speed");
+        rewardedAvailable = ads->CheckRewardedAvailable();
+        for (const Ref<Button>& b : {buttonRewardedSpeed, buttonRewardedPower}) {
+            if (b) {
+                b->interactable = rewardedAvailable;
+            }
+        }
+    }
 }
 
 void MenuSkills::Show(const Skill& s) const {
@@ -134,10 +144,16 @@ void MenuSkills::ButtonBuyForce() {
 }
 
 void MenuSkills::ButtonRewardSpeed() {
+    if (SuperADs* ads = SuperADs::Find()) {
+        ads->ShowRewardedUpgradeSpeed();
+    }
     Log("<MENU> ButtonRewardSpeed");
 }
 
 void MenuSkills::ButtonRewardPower() {
+    if (SuperADs* ads = SuperADs::Find()) {
+        ads->ShowRewardedUpgradePower();
+    }
     Log("<MENU> ButtonRewardPower");
 }
 

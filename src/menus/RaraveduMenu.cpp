@@ -21,6 +21,7 @@
 #include "progress/PrefKeys.h"
 #include "progress/SavedProgress.h"
 #include "services/AnalyticsCentral.h"
+#include "services/SuperADs.h"
 
 #include <cstdio>
 
@@ -44,6 +45,12 @@ namespace {
 void DrawImage(Image* image, bool on) {
     if (image) {
         image->SetEnabled(on);
+    }
+}
+
+void SetInteractable(const Ref<GameObject>& button, bool on) {
+    if (Button* b = button ? button->GetComponent<Button>() : nullptr) {
+        b->interactable = on;
     }
 }
 
@@ -82,7 +89,9 @@ void RaraveduMenu::Awake() {
 void RaraveduMenu::Start() {
     sound = GetComponent<AudioSource>();
     mapIndex = gameObject()->scene()->ActiveBuildIndex();
-    // No ad component exists in this build to take the level.
+    if (SuperADs* ads = SuperADs::Find()) {
+        ads->currentLevel = mapIndex;
+    }
     if (control) {
         control->currentLevel = mapIndex;
     }
@@ -195,7 +204,8 @@ Sequence RaraveduMenu::MenuIntroTime() {
     // Shown after this frame, so the start-up reset of the panels comes first.
     co_await EndOfFrame();
     if (textVersion) {
-        textVersion->text = version + "N";  // no ad component: no A/B value
+        const SuperADs* ads = SuperADs::Find();
+        textVersion->text = version + (ads ? std::to_string(ads->ABvalue) : std::string("N"));
     }
     ShowBallIcon(introBallIcon.Get(), control ? control->ballsInfo : nullptr,
                  GameManager::ballOption);
@@ -436,9 +446,15 @@ Sequence RaraveduMenu::MenuLoseTime(int type) {
     Show(menuFinished, false);
     co_await Wait(1.9f);
 
-    // The offers need a rewarded video; without an ad component they are
-    // left hidden, so a tap can never ask for one that cannot come.
+    if (const SuperADs* ads = SuperADs::Find()) {
+        const bool ready = ads->CheckRewardedAvailable();
+        SetInteractable(buttonSkipLevel, ready);
+        SetInteractable(buttonRevive, ready);
+    }
+    Show(buttonRevive, true);
     co_await Wait(0.5f);
+
+    Show(buttonSkipLevel, true);
     co_await Wait(1.0f);
     Show(buttonRetry, true);
 }
@@ -446,7 +462,9 @@ Sequence RaraveduMenu::MenuLoseTime(int type) {
 void RaraveduMenu::ButtonRevive() {
     Log("<MENU> ButtonRevive ");
     SoundClick();
-    // No ad component in this build: nothing to request.
+    if (SuperADs* ads = SuperADs::Find()) {
+        ads->ShowRewardedRevive();
+    }
 }
 
 void RaraveduMenu::RewardRevive() {
@@ -459,7 +477,9 @@ void RaraveduMenu::RewardRevive() {
 
 void RaraveduMenu::ButtonSkipLevel() {
     SoundClick();
-    // No ad component in this build: nothing to request.
+    if (SuperADs* ads = SuperADs::Find()) {
+        ads->ShowRewardedSkipLevel();
+    }
 }
 
 void RaraveduMenu::RewardSkipLevel() {

@@ -4,9 +4,9 @@
 // and star rating, the lose panel with its offers and the store hand-offs.
 //
 // Timed sequences run on scaled time: a paused game (time scale 0) holds the
-// finished and lose counts at their current wait. The ad component does not
-// exist in this build: the revive and skip offers request nothing, and the
-// version label ends in "N". The bonus offer and the gift panel come later;
+// finished and lose counts at their current wait. Without an ad component
+// the revive and skip offers keep their authored state and request nothing,
+// and the version label ends in "N". The bonus offer and the gift panel come later;
 // until a scene wires the decline-bonus button, the finished count ends by
 // showing the next button.
 #pragma once

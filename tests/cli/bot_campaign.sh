@@ -28,8 +28,9 @@ for prev, nxt in zip(maps, maps[1:]):
     # from the map list between them.
     want = (prev["scene"] % last) + 1 if prev["result"] == "finished" else prev["scene"]
     assert nxt["scene"] == want or total["mapsPicked"] > 0, (prev, nxt)
-# What the maps paid, less what the store charged.
-assert total["coins"] == sum(m["coinsEarned"] for m in maps) - total["coinsSpent"], (total, maps)
+# What the maps paid, less what the store charged, plus the store's cash videos.
+store_cash = 150 * total["cashGranted"] - total["coinsSpent"]
+assert total["coins"] == sum(m["coinsEarned"] for m in maps) + store_cash, (total, maps)
 assert total["finished"] == sum(m["result"] == "finished" for m in maps), total
 
 def stars(score):

@@ -3,7 +3,8 @@
 # skill levels in the store, and the next match is played with them. Each
 # match line's ball kind, launch and walking speed must be what the store
 # had sold by then, the bought ones must show up in play, and the balance
-# must be what the maps paid less what the labels said was spent.
+# must be what the maps paid less what the labels said was spent (plus the
+# cash videos watched).
 set -euo pipefail
 bin="$1"
 dir=$(mktemp -d)
@@ -39,7 +40,7 @@ arenas = [m for m in maps if not m["tutorial"]]
 for prev, nxt in zip(arenas, arenas[1:]):
     assert nxt["launchSpeed"] >= prev["launchSpeed"] and nxt["walkSpeed"] >= prev["walkSpeed"]
 paid = sum(m["coinsEarned"] for m in maps)
-assert total["coins"] == 2000 + paid - total["coinsSpent"], (total, paid)
+assert total["coins"] == 2000 + paid - total["coinsSpent"] + 150 * total["cashGranted"], (total, paid)
 assert total["coins"] >= 0, total
 store = dict(sqlite3.connect(sys.argv[2]).execute("select key, value from prefs"))
 assert store["Coins"] == total["coins"], (store, total)

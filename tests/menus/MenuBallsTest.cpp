@@ -1,9 +1,11 @@
 #include "../match/MatchFixture.h"
+#include "../support/ScriptedAdNetwork.h"
 
 #include "menus/MenuBalls.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "progress/PrefKeys.h"
+#include "services/SuperADs.h"
 
 #include <string>
 
@@ -149,6 +151,43 @@ TEST_F(MenuBallsTest, BackReloadsAndTheNextMatchThrowsTheBoughtKind) {
     ASSERT_FALSE(reloaded.empty());
     EXPECT_EQ(reloaded[0]->typeNum, 1);
     EXPECT_TRUE(reloaded[0]->explosive);  // kind 1 of the test list explodes
+}
+
+// With the ad component, made before the map as the loader makes it.
+class MenuBallsAdsTest : public MenuBallsTest {
+protected:
+    MenuBallsAdsTest() {
+        world.loop().AddService(&net);
+        ads = world.Create("SuperADs")->AddComponent<SuperADs>();
+        world.Step();
+    }
+    ~MenuBallsAdsTest() override {
+        world.scene().Clear();
+        world.loop().RemoveService(&net);
+    }
+    ScriptedAdNetwork net;
+    SuperADs* ads = nullptr;
+};
+
+TEST_F(MenuBallsAdsTest, TheCashVideoPaysOnceWhenWatched) {
+    net.rewardedAvailable = true;
+    MenuBalls* shop = Open(40);
+    EXPECT_TRUE(shop->buttonCashRewarded->interactable);
+    shop->ButtonCashReward();
+    EXPECT_EQ(net.rewardedShows, std::vector<std::string>{"Store_CashCoins"});
+    EXPECT_EQ(GameManager::coins, 40);  // nothing until the video has paid
+    net.WatchRewarded();
+    net.Reward("Store_CashCoins");  // said twice: paid once
+    net.Flush();
+    EXPECT_EQ(GameManager::coins, 190);
+    EXPECT_EQ(store.GetInt(keys::kCoins, -1), 190);
+    EXPECT_FALSE(shop->buttonCashRewarded->interactable);
+}
+
+TEST_F(MenuBallsAdsTest, NoVideoReadyMeansNoCashButton) {
+    net.rewardedAvailable = false;
+    MenuBalls* shop = Open(40);
+    EXPECT_FALSE(shop->buttonCashRewarded->interactable);
 }
 
 }  // namespace

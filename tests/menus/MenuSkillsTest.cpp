@@ -1,10 +1,15 @@
 #include "../match/MatchFixture.h"
+#include "../support/ScriptedAdNetwork.h"
 
 #include "menus/MenuSkills.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progress/PrefKeys.h"
+#include "services/SuperADs.h"
+
+#include <string>
+#include <vector>
 
 namespace rv::match_test {
 namespace {
@@ -116,6 +121,46 @@ TEST_F(MenuSkillsTest, TheNextMatchWalksAndThrowsByTheNewLevels) {
     ASSERT_NE(next, nullptr);
     EXPECT_FLOAT_EQ(next->playerScript->velocity, walk + 0.5f);
     EXPECT_FLOAT_EQ(next->ballForce.z, launch + 1);
+}
+
+class MenuSkillsAdsTest : public MenuSkillsTest {
+protected:
+    MenuSkillsAdsTest() {
+        world.loop().AddService(&net);
+        ads = world.Create("SuperADs")->AddComponent<SuperADs>();
+        world.Step();
+    }
+    ~MenuSkillsAdsTest() override {
+        world.scene().Clear();
+        world.loop().RemoveService(&net);
+    }
+    ScriptedAdNetwork net;
+    SuperADs* ads = nullptr;
+};
+
+TEST_F(MenuSkillsAdsTest, AWatchedVideoRaisesItsSkillOnceAndEndsTheVideoOffers) {
+    net.rewardedAvailable = true;
+    MenuSkills* skills = Open(0, 4, 9);
+    EXPECT_TRUE(skills->rewardedAvailable);
+    EXPECT_TRUE(skills->buttonRewardedSpeed->interactable);
+    skills->ButtonRewardPower();
+    net.WatchRewarded();
+    net.Flush();
+    EXPECT_EQ(net.rewardedShows, std::vector<std::string>{"Upgrade_Power"});
+    EXPECT_EQ(GameManager::forceLevel, 10);
+    EXPECT_EQ(store.GetInt(keys::kForce, -1), 10);
+    EXPECT_EQ(GameManager::speedLevel, 4);
+    EXPECT_EQ(GameManager::coins, 0);  // a video level costs nothing
+    EXPECT_FALSE(skills->buttonRewardedSpeed->interactable);
+    EXPECT_FALSE(skills->buttonRewardedPower->interactable);
+}
+
+TEST_F(MenuSkillsAdsTest, VideoButtonsFollowTheVideosReadiness) {
+    net.rewardedAvailable = false;
+    MenuSkills* skills = Open(0);
+    EXPECT_FALSE(skills->rewardedAvailable);
+    EXPECT_FALSE(skills->buttonRewardedSpeed->interactable);
+    EXPECT_FALSE(skills->buttonRewardedPower->interactable);
 }
 
 }  // namespace

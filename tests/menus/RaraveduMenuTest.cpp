@@ -2,6 +2,7 @@
 
 #include "menus/MenuSettings.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -210,8 +211,12 @@ TEST_F(RaraveduMenuTest, LoseSequenceOffersRetryAndAReviveLeavesItRunning) {
     EXPECT_TRUE(menu->menuGame->activeSelf());  // the HUD stays under it
     EXPECT_FALSE(menu->buttonRetry->activeSelf());
     Seconds(2.0f);
-    // No ad component: the offers stay hidden and ask for nothing.
-    EXPECT_FALSE(menu->buttonRevive->activeSelf());
+    // No ad component: the offers show as authored and ask for nothing.
+    EXPECT_TRUE(menu->buttonRevive->activeSelf());
+    EXPECT_FALSE(menu->buttonSkipLevel->activeSelf());
+    Seconds(0.5f);
+    EXPECT_TRUE(menu->buttonSkipLevel->activeSelf());
+    EXPECT_TRUE(menu->buttonRevive->GetComponent<Button>()->interactable);
     menu->ButtonRevive();
     menu->ButtonSkipLevel();
     EXPECT_EQ(world.scene().ActiveBuildIndex(), 2);
@@ -220,9 +225,8 @@ TEST_F(RaraveduMenuTest, LoseSequenceOffersRetryAndAReviveLeavesItRunning) {
     menu->RewardRevive();
     EXPECT_FALSE(menu->menuLose->activeSelf());
     EXPECT_TRUE(menu->menuGame->activeSelf());
-    Seconds(1.5f);
+    Seconds(1.0f);
     EXPECT_TRUE(menu->buttonRetry->activeSelf());  // on the hidden panel
-    EXPECT_FALSE(menu->buttonSkipLevel->activeSelf());
 }
 
 TEST_F(RaraveduMenuTest, PauseStopsTimeAndContinueRestoresIt) {

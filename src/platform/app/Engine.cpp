@@ -80,6 +80,10 @@ bool Engine::Open(std::string& error) {
         publisher_ = std::make_unique<PublisherSdk>(def_.publisherSettings);
         Register(publisher_.get());
     }
+    if (def_.ads) {
+        ads_ = std::make_unique<LocalAdNetwork>(*def_.ads);
+        Register(ads_.get());
+    }
     sqlite3* database = def_.store ? def_.store->Connection() : nullptr;
     if (def_.analytics) {
         analytics_ = std::make_unique<AnalyticsService>(database);
@@ -146,6 +150,7 @@ void Engine::Close() {
     Drop(loop_, render_);
     Drop(loop_, notifications_);
     analytics_.reset();
+    Drop(loop_, ads_);
     Drop(loop_, publisher_);
     Drop(loop_, physics_);
     Drop(loop_, nav_);

@@ -2,13 +2,15 @@
 // made from an EngineDef of defaults. Services are created and registered
 // once, in frame-phase order:
 //   window (events) -> interface (touches on panels) -> navigation (agents
-//   move before the step) -> physics -> publisher -> analytics ->
-//   notifications -> rendering (after every tick's poses are final) -> audio
+//   move before the step) -> physics -> publisher -> ad network ->
+//   analytics -> notifications -> rendering (after every tick's poses are
+//   final) -> audio
 // and torn down in reverse, after the scene's objects are gone. A service
 // that is switched off in the def is simply absent; the others keep their
 // order. Services adopted later run after these and go first.
 #pragma once
 
+#include "platform/ads/LocalAdNetwork.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/navigation/NavMeshSettings.h"
 #include "platform/physics/PhysicsWorldDef.h"
@@ -18,6 +20,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,8 @@ struct EngineDef {
     AudioBackend audioBackend = AudioBackend::Null;
     // The publisher's settings file; empty for no publisher.
     std::filesystem::path publisherSettings;
+    // The local ad network with these settings; none: the run has no network.
+    std::optional<LocalAdSettings> ads;
     // Analytics and local notifications keep their tables in this store's
     // database; without one analytics only logs and nothing is scheduled.
     bool analytics = true;
@@ -81,6 +86,7 @@ public:
     [[nodiscard]] NavMeshService* navigation() { return nav_.get(); }
     [[nodiscard]] PhysicsWorld* physics() { return physics_.get(); }
     [[nodiscard]] PublisherSdk* publisher() { return publisher_.get(); }
+    [[nodiscard]] LocalAdNetwork* ads() { return ads_.get(); }
     [[nodiscard]] AnalyticsService* analytics() { return analytics_.get(); }
     [[nodiscard]] LocalNotifications* notifications() { return notifications_.get(); }
     [[nodiscard]] RenderSystem* render() { return render_.get(); }
@@ -106,6 +112,7 @@ private:
     std::unique_ptr<NavMeshService> nav_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<PublisherSdk> publisher_;
+    std::unique_ptr<LocalAdNetwork> ads_;
     std::unique_ptr<AnalyticsService> analytics_;
     std::unique_ptr<LocalNotifications> notifications_;
     std::unique_ptr<RenderSystem> render_;
