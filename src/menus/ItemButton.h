@@ -14,11 +14,11 @@ class Text;
 class ItemButton : public Component {
 public:
     int index = 0;
-    Ref<Image> imageBack;   // tinted dark for a locked map
-    Ref<Image> imageItem;   // the map's picture
-    Ref<Text> title;        // "Map #" and the number
-    Ref<Image> imageStars;  // star strip, shown through its fill
-    Ref<Button> button;     // the clickable part
+    Ref<Image> imageBack;       // tinted dark for a locked map
+    Ref<Image> imageItem;       // the map's picture
+    Ref<Text> title;            // "Map #" and the number
+    Ref<Image> imageStars;      // star strip, shown through its fill
+    Ref<Button> button;         // the clickable part
     Ref<GameObject> imageLock;  // a padlock over the picture of a locked map
 };
 
