@@ -3,6 +3,7 @@
 
 #include "menus/MenuBalls.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progress/PrefKeys.h"
 #include "services/SuperADs.h"
@@ -107,6 +108,18 @@ TEST_F(MenuBallsTest, ExactPriceLeavesNothingAndTooFewCoinsBuyNothing) {
     EXPECT_EQ(refused.count, 1);
     EXPECT_EQ(GameManager::coins, 249);  // never below zero, nothing owned
     EXPECT_FALSE(Balls::Shared().balls[2].available);
+}
+
+TEST_F(MenuBallsTest, TwoQuickTapsOnBuyPayOnce) {
+    MenuBalls* shop = Open(300);
+    shop->ButtonNextItem();
+    world.Step();
+    const UiRect r = shop->buttonBuy->GetComponent<RectTransform>()->ScreenRect();
+    const Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
+    world.Tap(at);
+    world.Tap(at);  // lands on the kind's use button, now IN USE
+    EXPECT_EQ(GameManager::coins, 200);
+    EXPECT_EQ(Shows(*shop), "1 Bomb  IN USE-");
 }
 
 TEST_F(MenuBallsTest, CashVideoButtonServesOncePerShowing) {
