@@ -13,25 +13,13 @@
 #include "presentation/RotarSimples.h"
 
 namespace rv {
-namespace {
-
-std::function<void()> Call(const Ref<MenuBalls>& store, void (MenuBalls::*op)()) {
-    return [store, op] {
-        if (store) {
-            (store.Get()->*op)();
-        }
-    };
-}
-
-}  // namespace
-
 GameObject* BuildMenuBalls(Scene& scene, Transform* canvas, RaraveduMenu* menu) {
     GameObject* o = scene.CreateObject("MenuBallsControl");
     auto* store = o->AddComponent<MenuBalls>();
     Ref<MenuBalls> self = store;
     store->menuControl = menu;
     GameObject* p = panel::StorePanel(scene, canvas, menu, "menuBalls", "BALLS",
-                                      Call(self, &MenuBalls::ButtonBack));
+                                      panel::Call(self, &MenuBalls::ButtonBack));
     o->transform()->SetParent(p->transform(), false);  // starts with the panel's first showing
     Transform* c = panel::ContentOf(p);
 
@@ -42,10 +30,10 @@ GameObject* BuildMenuBalls(Scene& scene, Transform* canvas, RaraveduMenu* menu) 
 
     Button* previous =
         panel::ButtonWith(scene, "buttonPrevious", c, {-400, 300}, {150, 150}, panel::kBlue, "<",
-                          Call(self, &MenuBalls::ButtonPreviousItem), false);
+                          panel::Call(self, &MenuBalls::ButtonPreviousItem), false);
     panel::Landscape(previous->gameObject(), {150, 150}, {-480, -230});
     Button* next = panel::ButtonWith(scene, "buttonNext", c, {400, 300}, {150, 150}, panel::kBlue,
-                                     ">", Call(self, &MenuBalls::ButtonNextItem), false);
+                                     ">", panel::Call(self, &MenuBalls::ButtonNextItem), false);
     panel::Landscape(next->gameObject(), {150, 150}, {-140, -230});
 
     GameObject* name = panel::Element(scene, "itemName", c, {800, 110}, {0, 60});
@@ -62,19 +50,19 @@ GameObject* BuildMenuBalls(Scene& scene, Transform* canvas, RaraveduMenu* menu) 
     store->imageCoin = coin;
 
     Button* buy = panel::ButtonWith(scene, "buttonBuy", c, {0, -170}, {480, 160}, panel::kGreen,
-                                    "BUY", Call(self, &MenuBalls::ButtonBuy));
+                                    "BUY", panel::Call(self, &MenuBalls::ButtonBuy));
     panel::Landscape(buy->gameObject(), {480, 160}, {300, 60});
     store->buttonBuy = buy;
-    Button* use =
-        panel::ButtonWith(scene, "buttonUse", c, {0, -170}, {480, 160}, panel::kGreen,
-                          MenuBalls::UseCaption(false), Call(self, &MenuBalls::ButtonUse), false);
+    Button* use = panel::ButtonWith(scene, "buttonUse", c, {0, -170}, {480, 160}, panel::kGreen,
+                                    MenuBalls::UseCaption(false),
+                                    panel::Call(self, &MenuBalls::ButtonUse), false);
     panel::Landscape(use->gameObject(), {480, 160}, {300, 60});
     store->buttonUse = use;
     store->useText = use->gameObject()->GetComponentInChildren<Text>();
 
     Button* cash = panel::ButtonWith(scene, "buttonCashRewarded", c, {0, -340}, {480, 150},
                                      {0.85f, 0.6f, 0.1f, 1}, "+150",
-                                     Call(self, &MenuBalls::ButtonCashReward), false);
+                                     panel::Call(self, &MenuBalls::ButtonCashReward), false);
     panel::Landscape(cash->gameObject(), {480, 150}, {300, -150});
     GameObject* play = panel::Element(scene, "Play", cash->transform(), {70, 70}, {-170, 0});
     panel::Picture(play, UiShape::Play, {1, 1, 1, 1});

@@ -21,14 +21,6 @@ namespace {
 
 constexpr Vec2 kCell{280, 310};
 
-std::function<void()> Call(const Ref<MenuMaps>& maps, void (MenuMaps::*op)()) {
-    return [maps, op] {
-        if (maps) {
-            (maps.Get()->*op)();
-        }
-    };
-}
-
 GameObject* MapButton(Scene& scene) {
     GameObject* o = scene.CreateObject("MapButton");
     auto* rt = o->AddComponent<RectTransform>();
@@ -65,7 +57,7 @@ GameObject* BuildMenuMaps(Scene& scene, Transform* canvas, RaraveduMenu* menu) {
     maps->menuControl = menu;
     maps->prefabBotao = Template("MapButton", MapButton);
     GameObject* p = panel::StorePanel(scene, canvas, menu, "menuMaps", "MAPS",
-                                      Call(self, &MenuMaps::ButtonBack));
+                                      panel::Call(self, &MenuMaps::ButtonBack));
     // The controller shows and hides with the panel: each showing rebuilds the list.
     o->transform()->SetParent(p->transform(), false);
     Transform* c = panel::ContentOf(p);
@@ -92,9 +84,9 @@ GameObject* BuildMenuMaps(Scene& scene, Transform* canvas, RaraveduMenu* menu) {
     Transform* back = c->Find("buttonBack");
     back->gameObject()->GetComponent<RectTransform>()->anchoredPosition = {250, -560};
     back->gameObject()->GetComponent<RectTransform>()->sizeDelta = {440, 160};
-    Button* privacy =
-        panel::ButtonWith(scene, "buttonPrivacy", c, {-250, -560}, {440, 160},
-                          {0.35f, 0.38f, 0.5f, 1}, "PRIVACY", Call(self, &MenuMaps::ButtonPrivacy));
+    Button* privacy = panel::ButtonWith(scene, "buttonPrivacy", c, {-250, -560}, {440, 160},
+                                        {0.35f, 0.38f, 0.5f, 1}, "PRIVACY",
+                                        panel::Call(self, &MenuMaps::ButtonPrivacy));
     panel::Landscape(privacy->gameObject(), {440, 160}, {-300, -380});
 
     p->SetActive(false);

@@ -14,14 +14,6 @@
 namespace rv {
 namespace {
 
-std::function<void()> Call(const Ref<MenuSkills>& skills, void (MenuSkills::*op)()) {
-    return [skills, op] {
-        if (skills) {
-            (skills.Get()->*op)();
-        }
-    };
-}
-
 struct SkillBlock {
     Image* bar;
     Button* buy;
@@ -60,11 +52,11 @@ SkillBlock Block(Scene& scene, Transform* content, const char* name, const char*
     s.bar->type = ImageType::Filled;
     s.bar->fillMethod = FillMethod::Horizontal;
     s.buy = panel::ButtonWith(scene, "buttonBuy", b, {0, -20}, {500, 150}, panel::kGreen,
-                              MenuSkills::PriceCaption(1), Call(self, buy), false);
+                              MenuSkills::PriceCaption(1), panel::Call(self, buy), false);
     panel::Landscape(s.buy->gameObject(), {560, 150}, {-150, -120});
     s.price = s.buy->gameObject()->GetComponentInChildren<Text>();
     s.video = panel::ButtonWith(scene, "buttonVideo", b, {0, -200}, {500, 150},
-                                {0.85f, 0.6f, 0.1f, 1}, "+1", Call(self, video), false);
+                                {0.85f, 0.6f, 0.1f, 1}, "+1", panel::Call(self, video), false);
     panel::Landscape(s.video->gameObject(), {260, 150}, {300, -120});
     GameObject* play = panel::Element(scene, "Play", s.video->transform(), {64, 64}, {-80, 0});
     panel::Picture(play, UiShape::Play, {1, 1, 1, 1});
@@ -79,7 +71,7 @@ GameObject* BuildMenuSkills(Scene& scene, Transform* canvas, RaraveduMenu* menu)
     Ref<MenuSkills> self = skills;
     skills->menuControl = menu;
     GameObject* p = panel::StorePanel(scene, canvas, menu, "menuSkills", "UPGRADES",
-                                      Call(self, &MenuSkills::ButtonBack));
+                                      panel::Call(self, &MenuSkills::ButtonBack));
     o->transform()->SetParent(p->transform(), false);
     Transform* c = panel::ContentOf(p);
     const SkillBlock speed = Block(scene, c, "Speed", "SPEED", 245, -310, self,

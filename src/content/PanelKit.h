@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/scene/Object.h"
 #include "platform/ui/UiSprites.h"
 
 #include <functional>
@@ -41,6 +42,16 @@ Text* Localised(Text* text, const std::string& key);
 Button* ButtonWith(Scene& scene, const char* name, Transform* parent, Vec2 at, Vec2 size,
                    Color color, const std::string& caption, std::function<void()> click,
                    bool localise = true);
+
+// A button listener that calls `op` on `target` while it lives.
+template <typename T>
+std::function<void()> Call(const Ref<T>& target, void (T::*op)()) {
+    return [target, op] {
+        if (target) {
+            (target.Get()->*op)();
+        }
+    };
+}
 
 inline constexpr Color kBlue{0.2f, 0.45f, 0.85f, 1};
 inline constexpr Color kGreen{0.2f, 0.75f, 0.35f, 1};
