@@ -50,12 +50,14 @@ bool InPolygon(Vec2 p, std::span<const Vec2> poly) {
     return in;
 }
 
-std::vector<Vec2> StarPolygon(Vec2 centre, float outer, float inner) {
-    std::vector<Vec2> pts;
-    for (int k = 0; k < 10; ++k) {
+// A plain array: nothing to destroy at exit while a background paint may
+// still be reading it.
+std::array<Vec2, 10> StarPolygon(Vec2 centre, float outer, float inner) {
+    std::array<Vec2, 10> pts{};
+    for (size_t k = 0; k < pts.size(); ++k) {
         const float a = (90.0f + 36.0f * static_cast<float>(k)) * math::kDeg2Rad;
         const float r = k % 2 == 0 ? outer : inner;
-        pts.push_back(centre + Vec2(std::cos(a), std::sin(a)) * r);
+        pts[k] = centre + Vec2(std::cos(a), std::sin(a)) * r;
     }
     return pts;
 }
@@ -64,7 +66,7 @@ constexpr float kStarOuter = 0.47f;
 constexpr float kStarInner = 0.19f;
 
 bool InStar(Vec2 p, Vec2 centre) {
-    static const std::vector<Vec2> unit = StarPolygon(Vec2(0), kStarOuter, kStarInner);
+    static const std::array<Vec2, 10> unit = StarPolygon(Vec2(0), kStarOuter, kStarInner);
     // The star lies inside its outer circle and holds the circle inscribed in
     // its inner pentagon; only points between the two need its edges (the
     // margins keep rounding on the edge walk's side).
