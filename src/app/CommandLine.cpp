@@ -118,6 +118,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
             if (!value(v) || !LocalAdSettings::ParseMode(v, mode))
                 return bad();
             o.ads = v;
+        } else if (a == "--ads-test-panel") {
+            o.adsTestPanel = true;
         } else if (a == "--log-level") {
             if (!value(v) || v.empty())
                 return bad();
@@ -153,6 +155,7 @@ std::string Usage() {
            "  --log-level L          debug, info, warn, error or off\n"
            "  --ads M                the local ad network: fill, nofill, fail or off\n"
            "                         (default: ads.json in the data folder, else fill)\n"
+           "  --ads-test-panel       the ad test panel's buttons over the game\n"
            "  --autoplay             the built-in bot plays\n"
            "  --until-end            headless: run until the match ends\n"
            "  --max-seconds T        headless: give up after T simulated seconds\n"

@@ -23,7 +23,8 @@ struct RunOptions {
     std::string dataDir;
     std::string language;
     std::string logLevel;
-    std::string ads;  // the local ad network's mode; empty: its settings file's
+    std::string ads;            // the local ad network's mode; empty: its settings file's
+    bool adsTestPanel = false;  // the ad component's test panel (windowed runs)
     std::string screenshot;
     int loseContextAt = -1;  // screenshot run: the frame before which the GL context is lost
     int width = 540;

@@ -162,7 +162,13 @@ bool Game::Init(std::string& error) {
                 std::to_string(scene.SceneCountInBuildSettings()) + ")";
         return false;
     }
-    return scene.LoadSceneNow(first);
+    if (!scene.LoadSceneNow(first)) {
+        return false;
+    }
+    if (SuperADs* ads = SuperADs::Find(); ads && options_.adsTestPanel) {
+        ads->showTestUI = true;
+    }
+    return true;
 }
 
 int Game::RunWindowed() {

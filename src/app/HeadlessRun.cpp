@@ -60,6 +60,9 @@ nlohmann::json Counters(const MatchRecord& r) {
     if (r.lastMapPanel) {
         j["lastMapPanel"] = true;
     }
+    if (r.skipped) {
+        j["skipped"] = true;
+    }
     return j;
 }
 

@@ -8,9 +8,15 @@
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
 #include "progress/GameManager.h"
+#include "services/SuperADs.h"
 
 namespace rv {
 namespace {
+
+int SkipsPaid() {
+    const SuperADs* ads = SuperADs::Find();
+    return ads ? ads->grants(SuperADs::RewardedType::Skip_Level) : 0;
+}
 
 bool Shown(const Ref<GameObject>& o) {
     return o && o->activeInHierarchy();
@@ -55,6 +61,7 @@ void MatchRecorder::Begin(Raravedu& control) {
     current_.startSeconds = Time::Now();
     coinsBefore_ = GameManager::coins;
     wasDead_ = false;
+    skipsBefore_ = SkipsPaid();
     timedOut_ = false;
     ++started_;
 }
@@ -73,6 +80,7 @@ void MatchRecorder::Snapshot(Raravedu& c) {
         ++r.revived;
     }
     wasDead_ = c.mode == Raravedu::Mode::dead;
+    r.skipped = r.skipped || SkipsPaid() > skipsBefore_;
     if (r.over) {
         return;  // the end is recorded as it was when it came
     }

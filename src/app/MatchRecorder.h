@@ -37,7 +37,8 @@ struct MatchRecord {
     int score = -1;  // the finished count's score; -1 when not won
     int coins = 0;   // the balance after the match
     int coinsEarned = 0;
-    int revived = 0;  // times the player was knocked out and revived
+    int revived = 0;       // times the player was knocked out and revived
+    bool skipped = false;  // left for the next map through a skip video
     bool tutorial = false;
     bool lastMapPanel = false;  // the last-map panel came up: the campaign's end
     bool played = false;        // play began; a scene left before that (a store visit) is no match
@@ -72,6 +73,7 @@ private:
     MatchRecord current_;
     int coinsBefore_ = 0;
     bool wasDead_ = false;
+    int skipsBefore_ = 0;
     bool timedOut_ = false;
     std::vector<MatchRecord> left_;
     int started_ = 0;

@@ -105,14 +105,24 @@ void RaraveduMenu::Start() {
     // The comeback prize check comes with the reward screens.
 }
 
+// While an ad covers the screen, Back and the return from the background
+// belong to the ad, not to the match underneath (whose pause would keep the
+// ad's held time scale).
+namespace {
+bool AdCovers() {
+    const SuperADs* ads = SuperADs::Find();
+    return ads && ads->AdShowing();
+}
+}  // namespace
+
 void RaraveduMenu::Update() {
-    if (Input::GetKeyDown(Key::Escape)) {
+    if (Input::GetKeyDown(Key::Escape) && !AdCovers()) {
         ButtonBack();
     }
 }
 
 void RaraveduMenu::OnApplicationPause(bool paused) {
-    if (!paused && control && control->mode == Raravedu::Mode::play && menuGame &&
+    if (!paused && !AdCovers() && control && control->mode == Raravedu::Mode::play && menuGame &&
         menuGame->activeSelf() && !(menuPause && menuPause->activeSelf())) {
         Log("<MENU> back from the background: paused");
         ButtonPause();

@@ -6,10 +6,15 @@
 #include "platform/ads/AdNetwork.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/input/Screen.h"
 #include "platform/publisher/PublisherSdk.h"
+#include "platform/render/ImmediateButtons.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
 #include "services/AdAppKey.h"
+
+#include <cmath>
 
 namespace rv {
 namespace {
@@ -84,6 +89,10 @@ void SuperADs::Start() {
 }
 
 void SuperADs::OnDestroy() {
+    if (RenderSystem* render = RenderSystem::Current(); render && testPanel_ != 0) {
+        render->RemoveImGuiPanel(testPanel_);
+    }
+    testPanel_ = 0;
     // A destroyed component must not hear the network again.
     if (AdNetwork* network = Network(); network && subscription_ != 0) {
         network->Unsubscribe(subscription_);
@@ -138,6 +147,7 @@ void SuperADs::SdkInitializationCompletedEvent() {
 // ---- timers ----------------------------------------------------------------------------
 
 void SuperADs::Update() {
+    SyncTestPanel();
     if (currentLevel < adsMinLevel) {
         return;
     }
@@ -399,6 +409,23 @@ void SuperADs::InterstitialAdLoadFailedEvent(const AdError& error) {
 void SuperADs::OnAdEvent(const AdEvent& event) {
     using K = AdEventKind;
     switch (event.kind) {
+        case K::InterstitialOpened:
+        case K::RewardedOpened:
+        case K::OfferwallOpened:
+            adShowing_ = true;
+            break;
+        case K::InterstitialClosed:
+        case K::RewardedClosed:
+        case K::OfferwallClosed:
+        case K::InterstitialShowFailed:
+        case K::RewardedShowFailed:
+        case K::OfferwallShowFailed:
+            adShowing_ = false;
+            break;
+        default:
+            break;
+    }
+    switch (event.kind) {
         case K::InitializationCompleted:
             SdkInitializationCompletedEvent();
             return;
@@ -468,6 +495,33 @@ const std::vector<SuperADs::TestButton>& SuperADs::TestButtons() {
         {"Destroy Banner", 0.55f, 0.45f, 0.35f, 0.08f, &SuperADs::TestDestroyBanner},
     };
     return buttons;
+}
+
+void SuperADs::SyncTestPanel() {
+    RenderSystem* render = RenderSystem::Current();
+    if (!render || showTestUI == (testPanel_ != 0)) {
+        return;
+    }
+    if (showTestUI) {
+        testPanel_ = render->AddImGuiPanel([this] { DrawTestPanel(); });
+    } else {
+        render->RemoveImGuiPanel(testPanel_);
+        testPanel_ = 0;
+    }
+}
+
+void SuperADs::DrawTestPanel() {
+    const auto& table = TestButtons();
+    std::vector<ImmediateButton> buttons;
+    buttons.reserve(table.size());
+    for (const TestButton& b : table) {
+        buttons.push_back({b.label, b.x, b.y, b.width, b.height});
+    }
+    const float fontSize = std::trunc(static_cast<float>(Screen::Width()) * 0.035f);
+    const int clicked = DrawImmediateButtons(buttons, {0, 0, 1, 1}, fontSize);
+    if (clicked >= 0) {
+        (this->*table[static_cast<size_t>(clicked)].onClick)();
+    }
 }
 
 void SuperADs::TestShowRewarded() {

@@ -130,6 +130,10 @@ public:
     void TestLoadBanner();
     void TestDestroyBanner();
 
+    // A full-screen ad is on screen (opened and not yet closed or failed):
+    // the game underneath must not take the Back key or the return from the
+    // background as its own.
+    [[nodiscard]] bool AdShowing() const { return adShowing_; }
     // Whether a rewarded video this component asked for is still to pay.
     [[nodiscard]] bool rewardPending() const { return rewardPending_; }
     // What the run has seen so far: interstitials opened, grants paid.
@@ -139,13 +143,18 @@ public:
 
 private:
     void OnAdEvent(const AdEvent& event);
+    // Shows or hides the test panel as showTestUI says (needs a GPU's GUI).
+    void SyncTestPanel();
+    void DrawTestPanel();
     void ShowRewarded(RewardedType type, const char* placement);
     void ShowInterstitialNow(const char* placement);
     void GrantReward();
 
     int subscription_ = 0;
     bool rewardPending_ = false;
+    bool adShowing_ = false;
     int interstitialsOpened_ = 0;
+    int testPanel_ = 0;
     std::array<int, 10> grants_{};
 };
 

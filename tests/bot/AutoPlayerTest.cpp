@@ -4,23 +4,29 @@
 #include "platform/render/Camera.h"
 
 #include "../match/MatchFixture.h"
+#include "../support/ScriptedAdNetwork.h"
+#include "services/SuperADs.h"
 
 namespace rv::match_test {
 namespace {
+
+// Runs until `done` or the time is up; true when `done` came.
+bool RunWorldUntil(TestWorld& world, float seconds, const std::function<bool()>& done) {
+    for (float t = 0; t < seconds; t += kFrame) {
+        world.Step();
+        if (done()) {
+            return true;
+        }
+    }
+    return false;
+}
 
 class AutoPlayerTest : public MatchTest {
 protected:
     AutoPlayerTest() { bot.Install(world.loop(), world.scene()); }
 
-    // Runs until `done` or the time is up; true when `done` came.
     bool RunUntil(float seconds, const std::function<bool()>& done) {
-        for (float t = 0; t < seconds; t += kFrame) {
-            world.Step();
-            if (done()) {
-                return true;
-            }
-        }
-        return false;
+        return RunWorldUntil(world, seconds, done);
     }
 
     AutoPlayer bot{7};
@@ -90,6 +96,57 @@ TEST_F(AutoPlayerTest, SightNeedsThePictureAndAClearLine) {
     EXPECT_FALSE(BotView::InSight(*cam, ahead, nullptr)) << "hidden by the wall";
     EXPECT_TRUE(BotView::InSight(*cam, wall->transform()->position(), wall))
         << "the wall itself is seen";
+}
+
+// With an ad component and a rewarded video always ready: a bot that never
+// revives and always skips a map it has lost twice.
+class AutoPlayerOffersTest : public MatchTest {
+protected:
+    AutoPlayerOffersTest() {
+        world.loop().AddService(&net);
+        net.rewardedAvailable = true;
+        world.Create("SuperADs")->AddComponent<SuperADs>();
+        world.Step();
+        bot.Install(world.loop(), world.scene());
+    }
+    ~AutoPlayerOffersTest() override {
+        world.scene().Clear();
+        world.loop().RemoveService(&net);
+    }
+    static AutoPlayerSkill Skill() {
+        AutoPlayerSkill s;
+        s.reviveChance = 0;
+        s.skipChance = 1;
+        return s;
+    }
+    bool RunUntil(float seconds, const std::function<bool()>& done) {
+        return RunWorldUntil(world, seconds, done);
+    }
+
+    ScriptedAdNetwork net;
+    AutoPlayer bot{7, Skill()};
+};
+
+TEST_F(AutoPlayerOffersTest, RetriesTwiceThenAsksToSkipTheMap) {
+    Load(Scenario(1, 1));
+    for (int loss = 1; loss <= 3; ++loss) {
+        SCOPED_TRACE(loss);
+        Raravedu* c = nullptr;
+        ASSERT_TRUE(RunUntil(10, [&] {
+            c = world.scene().FindObjectOfType<Raravedu>();
+            return c && c->mode == Raravedu::Mode::play;
+        }));
+        c->BallOut();
+        const Ref<Raravedu> lost = c;
+        if (loss < 3) {
+            ASSERT_TRUE(RunUntil(10, [&] { return !lost; })) << "not retried";
+        } else {
+            ASSERT_TRUE(RunUntil(10, [&] { return !net.rewardedShows.empty(); }));
+        }
+    }
+    EXPECT_EQ(bot.retriesPressed(), 2);
+    EXPECT_EQ(bot.skipsTaken(), 1);
+    EXPECT_EQ(net.rewardedShows, std::vector<std::string>{"Skip_Level"});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole campaign from a fresh install, the way a player goes on (next
-# map after a win, retry after a loss, a revive when offered): the final
+# map after a win, retry after a loss, a revive on a map's first knock-out,
+# sometimes a skip after repeated losses): the final
 # arena, once won, shows the last-map panel, and going on from it opens the
 # tutorial again. The run is stopped once the map after the final arena has
 # been played; LAST_MAP_RUN caps the maps it may take (losses cost maps).
@@ -38,6 +39,16 @@ assert all(m["scene"] == last for m in maps if m.get("lastMapPanel")), maps
 assert end + 1 == len(maps) - 1 and maps[end + 1]["scene"] == 1, maps[end + 1:]
 store = dict(sqlite3.connect(work + "/data/prefs.db").execute("select key, value from prefs"))
 saved = store["MAPS"]
-assert len(saved) == last and all(c in "579" for c in saved[1:]), saved
+# Record k belongs to build index k + 1. A won map carries its stars; a map
+# only ever skipped keeps its code (open, or still locked behind another skip).
+won = {m["scene"] for m in maps if m["result"] == "finished"}
+skipped = {m["scene"] for m in maps if m.get("skipped")}
+assert len(saved) == last, saved
+for k, c in enumerate(saved[1:], start=1):
+    scene = k + 1
+    if scene in won:
+        assert c in "579", (scene, saved)
+    else:
+        assert scene in skipped and c in "01", (scene, saved)
 print(f"last_map: the final arena won on map {end + 1} of the run; MAPS {saved}")
 PY

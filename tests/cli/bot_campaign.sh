@@ -23,10 +23,11 @@ for m in maps:
     assert m["result"] in ("finished", "lose", "dead", "timeout"), m
     assert m["rssKb"] > 0, m
 for prev, nxt in zip(maps, maps[1:]):
-    # A won map goes on to the next scene (the last wraps to the tutorial); any
-    # other result plays the same map again, unless the bot picked another
-    # from the map list between them.
-    want = (prev["scene"] % last) + 1 if prev["result"] == "finished" else prev["scene"]
+    # A won or skipped map goes on to the next scene (the last wraps to the
+    # tutorial); any other result plays the same map again, unless the bot
+    # picked another from the map list between them.
+    on = prev["result"] == "finished" or prev.get("skipped", False)
+    want = (prev["scene"] % last) + 1 if on else prev["scene"]
     assert nxt["scene"] == want or total["mapsPicked"] > 0, (prev, nxt)
 # What the maps paid, less what the store charged, plus the store's cash videos.
 store_cash = 150 * total["cashGranted"] - total["coinsSpent"]

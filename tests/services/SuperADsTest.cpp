@@ -355,5 +355,64 @@ TEST_F(SuperADsTest, TheVersionLabelEndsInTheABValue) {
     EXPECT_EQ(menu->textVersion->text, menu->version + "20");
 }
 
+TEST_F(SuperADsTest, WhileAnAdCoversTheScreenBackIsNotTheMatchsPause) {
+    Play(Scenario(0, 1));
+    net.Send(AdEventKind::InterstitialOpened);
+    net.Flush();
+    EXPECT_TRUE(ads->AdShowing());
+    world.Key(Key::Escape);
+    world.Step();
+    world.scene().SendApplicationPause(true);
+    world.scene().SendApplicationPause(false);
+    EXPECT_FALSE(menu->menuPause->activeSelf());
+    net.CloseInterstitial();
+    net.Flush();
+    EXPECT_FALSE(ads->AdShowing());
+    world.Key(Key::Escape);
+    world.Step();
+    EXPECT_TRUE(menu->menuPause->activeSelf());
+}
+
+// ---- the test panel ----------------------------------------------------------------------
+
+TEST_F(SuperADsTest, TheTestPanelsButtonsAskTheNetworkDirectly) {
+    const auto& buttons = SuperADs::TestButtons();
+    ASSERT_EQ(buttons.size(), 6u);
+    EXPECT_STREQ(buttons[3].label, "Show Interstitial");
+    EXPECT_FLOAT_EQ(buttons[3].x, 0.55f);
+    EXPECT_FLOAT_EQ(buttons[3].y, 0.35f);
+    const auto click = [&](const char* label) {
+        for (const auto& b : buttons) {
+            if (std::string(b.label) == label) {
+                (ads->*b.onClick)();
+            }
+        }
+    };
+    click("Show Interstitial");  // none ready: only logged
+    click("Show Rewarded Video");
+    EXPECT_TRUE(net.interstitialShows.empty());
+    EXPECT_TRUE(net.rewardedShows.empty());
+    net.interstitialReady = true;
+    net.rewardedAvailable = true;
+    click("Show Interstitial");
+    click("Load Interstitial");
+    click("Load Banner");
+    click("Destroy Banner");
+    click("Show Offerwall");
+    EXPECT_EQ(net.interstitialShows, Strings{""});
+    EXPECT_EQ(net.bannerDestroys, 1);
+    EXPECT_EQ(net.offerwallShows, 0);  // none available
+
+    // A video from the panel is a video watched: paid by the last purpose.
+    MapIn(2, Raravedu::Mode::dead);
+    LogCounter revived("<CTRL> PlayerRevive !");
+    ads->rewardedType = SuperADs::RewardedType::Revive_RV;
+    click("Show Rewarded Video");
+    EXPECT_EQ(net.rewardedShows, Strings{""});
+    net.WatchRewarded();
+    net.Flush();
+    EXPECT_EQ(revived.count, 1);
+}
+
 }  // namespace
 }  // namespace rv::match_test

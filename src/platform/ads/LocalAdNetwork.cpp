@@ -65,7 +65,10 @@ GameObject* CardButton(Scene& scene, Transform* parent, const char* name, const 
     Rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, size, at);
     o->AddComponent<Image>()->color = color;
     o->AddComponent<Button>()->AddListener(std::move(onClick));
-    Label(scene, o->transform(), "Label", text, 52, {0, 0});
+    // Dark words on a light button, light ones on a dark button.
+    const bool light = color.r + color.g + color.b > 1.5f;
+    Label(scene, o->transform(), "Label", text, 52, {0, 0})->color =
+        light ? Color{0.1f, 0.1f, 0.15f, 1} : Color{1, 1, 1, 1};
     return o;
 }
 
@@ -174,6 +177,11 @@ double LocalAdNetwork::Draw() {
     return static_cast<double>(z >> 11) * 0x1.0p-53;
 }
 
+bool LocalAdNetwork::ShowFails() {
+    return settings_.mode == LocalAdSettings::Mode::fail ||
+           Draw() < static_cast<double>(settings_.failRate);
+}
+
 bool LocalAdNetwork::Answers() const {
     return settings_.mode != LocalAdSettings::Mode::off && initialized_;
 }
@@ -254,14 +262,15 @@ std::optional<AdPlacement> LocalAdNetwork::GetPlacementInfo(std::string_view pla
 
 void LocalAdNetwork::ShowInterstitial(std::optional<std::string> placement) {
     const std::string name = placement.value_or("DefaultInterstitial");
+    if (settings_.mode == LocalAdSettings::Mode::off) {
+        return;
+    }
     if (!interstitial_.ready || card_) {
         Post(Failure(AdEventKind::InterstitialShowFailed, kNotReady, "no interstitial ready"));
         return;
     }
     interstitial_.ready = false;
-    const bool fails = settings_.mode == LocalAdSettings::Mode::fail ||
-                       Draw() < static_cast<double>(settings_.failRate);
-    if (fails) {
+    if (ShowFails()) {
         Post(Failure(AdEventKind::InterstitialShowFailed, kShowFailed, "show failed: " + name));
         return;
     }
@@ -280,6 +289,9 @@ void LocalAdNetwork::ShowInterstitial(std::optional<std::string> placement) {
 
 void LocalAdNetwork::ShowRewardedVideo(std::optional<std::string> placement) {
     const std::string name = placement.value_or("DefaultRewardedVideo");
+    if (settings_.mode == LocalAdSettings::Mode::off) {
+        return;
+    }
     if (!rewarded_.ready || card_) {
         Post(Failure(AdEventKind::RewardedShowFailed, kNotReady, "no rewarded video available"));
         return;
@@ -288,9 +300,7 @@ void LocalAdNetwork::ShowRewardedVideo(std::optional<std::string> placement) {
     AdEvent gone = Event(AdEventKind::RewardedAvailabilityChanged);
     gone.available = false;
     Post(gone);
-    const bool fails = settings_.mode == LocalAdSettings::Mode::fail ||
-                       Draw() < static_cast<double>(settings_.failRate);
-    if (fails) {
+    if (ShowFails()) {
         Post(Failure(AdEventKind::RewardedShowFailed, kShowFailed, "show failed: " + name));
         StartLoad(rewarded_);
         return;
@@ -306,6 +316,9 @@ void LocalAdNetwork::ShowRewardedVideo(std::optional<std::string> placement) {
 }
 
 void LocalAdNetwork::ShowOfferwall() {
+    if (settings_.mode == LocalAdSettings::Mode::off) {
+        return;
+    }
     Post(
         Failure(AdEventKind::OfferwallShowFailed, kNotReady, "the local network has no offerwall"));
 }
@@ -360,8 +373,9 @@ void LocalAdNetwork::Tick(float dt) {
     if (card_) {
         cardLeft_ = std::max(0.0f, cardLeft_ - dt);
         UpdateCard();
-    } else if (closeButton_ || skipButton_) {
-        // The card went with the scene: nothing will close it any more.
+    } else if (cardOpen_) {
+        // The card was destroyed from outside (the scene cleared): it counts
+        // as closed early, so nobody waits for it and the game runs again.
         CloseCard(true);
     }
 }
@@ -403,6 +417,7 @@ void LocalAdNetwork::OpenCard(CardKind kind, const std::string& placement) {
                        {0.35f, 0.35f, 0.4f, 1}, [this] { earlyCloseRequested_ = true; });
     }
     card_ = root;
+    cardOpen_ = true;
     scaleBefore_ = Time::TimeScale();
     Time::SetTimeScale(0);
     UpdateCard();
@@ -443,6 +458,7 @@ void LocalAdNetwork::CloseCard(bool early) {
         Destroy(card_.Get());
     }
     card_ = nullptr;
+    cardOpen_ = false;
     closeButton_ = nullptr;
     skipButton_ = nullptr;
     cardCountdown_ = nullptr;

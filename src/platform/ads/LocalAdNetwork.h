@@ -90,6 +90,7 @@ private:
 
     [[nodiscard]] double Draw();
     [[nodiscard]] bool Answers() const;
+    [[nodiscard]] bool ShowFails();  // this show fails, by the mode or a draw
     void StartLoad(Slot& slot);
     bool FinishLoad(Slot& slot, float dt);
     void Tick(float dt);
@@ -110,6 +111,7 @@ private:
     bool paused_ = false;
 
     Ref<GameObject> card_;
+    bool cardOpen_ = false;
     Ref<Text> cardCountdown_;
     Ref<GameObject> closeButton_;
     Ref<GameObject> skipButton_;
