@@ -60,7 +60,7 @@ Vec3 Scatter(const Vec3& dir, float yawDeg, float pitchDeg) {
 
 // The shopping stream is its own, so errands never shift the play's draws.
 AutoPlayer::AutoPlayer(uint64_t seed, AutoPlayerSkill skill)
-    : skill_(skill), rng_(seed), shopper_(seed ^ 0x5eed5a1e5ULL) {}
+    : skill_(skill), rng_(seed), shopper_(seed ^ 0x5eed5a1e5ULL, skill.shopping) {}
 
 AutoPlayer::~AutoPlayer() {
     if (loop_) {

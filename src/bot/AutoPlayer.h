@@ -53,6 +53,7 @@ struct AutoPlayerSkill {
     float skipChance = 0.35f;      // skips a map lost twice or more, when offered
     float screenDelayMin = 0.35f;  // from a button showing to pressing it
     float screenDelayMax = 1.1f;
+    ShopperHabits shopping;  // the errands between maps
 };
 
 class AutoPlayer : public EngineService, public SceneListener {
