@@ -381,10 +381,11 @@ TEST_F(SuperADsTest, TheTestPanelsButtonsAskTheNetworkDirectly) {
     EXPECT_STREQ(buttons[3].label, "Show Interstitial");
     EXPECT_FLOAT_EQ(buttons[3].x, 0.55f);
     EXPECT_FLOAT_EQ(buttons[3].y, 0.35f);
-    const auto click = [&](const char* label) {
-        for (const auto& b : buttons) {
+    SuperADs* panelOwner = ads;
+    const auto click = [panelOwner](const char* label) {
+        for (const auto& b : SuperADs::TestButtons()) {
             if (std::string(b.label) == label) {
-                (ads->*b.onClick)();
+                (panelOwner->*b.onClick)();
             }
         }
     };

@@ -50,14 +50,15 @@ bool InPolygon(Vec2 p, std::span<const Vec2> poly) {
     return in;
 }
 
-// A plain array: nothing to destroy at exit while a background paint may
-// still be reading it.
+// A fixed array, not a vector: the atlas may still be painting on its worker
+// when the process exits, and an array has no destructor to pull the points
+// away from under it.
 std::array<Vec2, 10> StarPolygon(Vec2 centre, float outer, float inner) {
     std::array<Vec2, 10> pts{};
-    for (size_t k = 0; k < pts.size(); ++k) {
+    for (int k = 0; k < 10; ++k) {
         const float a = (90.0f + 36.0f * static_cast<float>(k)) * math::kDeg2Rad;
         const float r = k % 2 == 0 ? outer : inner;
-        pts[k] = centre + Vec2(std::cos(a), std::sin(a)) * r;
+        pts[static_cast<size_t>(k)] = centre + Vec2(std::cos(a), std::sin(a)) * r;
     }
     return pts;
 }
