@@ -20,7 +20,9 @@ void Put(std::ofstream& out, T value) {
 
 bool WriteWav(const std::filesystem::path& path, const rv::AudioClip& clip) {
     std::ofstream out(path, std::ios::binary);
-    const auto bytes = static_cast<std::uint32_t>(clip.Samples().size() * sizeof(float));
+    // The songs are kept as 16-bit samples: written as what plays.
+    const std::vector<float> samples = clip.ToFloats();
+    const auto bytes = static_cast<std::uint32_t>(samples.size() * sizeof(float));
     const auto channels = static_cast<std::uint16_t>(clip.Channels());
     const auto rate = static_cast<std::uint32_t>(clip.SampleRate());
     out.write("RIFF", 4);
@@ -35,7 +37,7 @@ bool WriteWav(const std::filesystem::path& path, const rv::AudioClip& clip) {
     Put<std::uint16_t>(out, 32);
     out.write("data", 4);
     Put(out, bytes);
-    out.write(reinterpret_cast<const char*>(clip.Samples().data()), bytes);
+    out.write(reinterpret_cast<const char*>(samples.data()), bytes);
     return static_cast<bool>(out);
 }
 

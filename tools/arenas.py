@@ -40,7 +40,10 @@ SKIES = [
 #   corner (an L-shaped court); explosives, glass, crates: reactive props;
 #   special: fixed ball kinds; run: enemies that may start running;
 #   turrets: enemies on platforms that stay put; seeGlass: enemies that see
-#   through glass; energy: the enemies' energy.
+#   through glass; energy: the enemies' energy; front: the share of the
+#   far half kept free of enemies on the ground (an L-shaped court would
+#   otherwise crowd them all onto the middle line); extraBalls: more balls
+#   (where many fly out over an open side, the last ones are hard to find).
 ARENAS = {
     2: dict(hx=10, hz=14, enemies=3, energy=3, cover=4),
     3: dict(hx=11, hz=15, enemies=3, energy=3, cover=5, special=[2]),
@@ -65,26 +68,28 @@ ARENAS = {
     21: dict(hx=15, hz=21, enemies=7, energy=4, cover=4, run=3, crates=3),
     22: dict(hx=11, hz=24, enemies=8, energy=4, cover=5, run=3, glass=2),
     23: dict(hx=16, hz=22, enemies=8, energy=4, cover=3, run=2, pool=True, explosives=3),
-    24: dict(hx=16, hz=23, enemies=9, energy=4, cover=4, run=2, block=True, special=[9]),
+    24: dict(hx=16, hz=23, enemies=9, energy=4, cover=4, run=2, block=True, special=[9],
+             front=0.2),
     25: dict(hx=16, hz=22, enemies=8, energy=4, cover=3, platforms=2, turrets=2,
              glass=2),
     26: dict(hx=16, hz=23, enemies=9, energy=4, cover=4, platforms=2, turrets=2, run=3,
              explosives=4),
     27: dict(hx=17, hz=23, enemies=9, energy=4, cover=3, centre=True, turrets=0, run=3,
-             open=True, crates=3, seeGlass=2, glass=2),
+             open=True, crates=3, seeGlass=2, glass=2, extraBalls=4),
     28: dict(hx=17, hz=24, enemies=10, energy=4, cover=4, platforms=2, turrets=2, run=4,
              pool=True, special=[7, 8]),
-    29: dict(hx=17, hz=24, enemies=10, energy=4, cover=4, block=True, run=4, glass=3,
-             explosives=4, seeGlass=3),
+    29: dict(hx=17, hz=24, enemies=10, energy=4, cover=6, block=True, run=3, glass=3,
+             explosives=4, seeGlass=3, front=0.35),
     30: dict(hx=18, hz=24, enemies=10, energy=4, cover=4, platforms=2, turrets=2, run=3,
              explosives=5, crates=3),
     31: dict(hx=18, hz=24, enemies=11, energy=5, cover=4, centre=True, run=5, open=True,
-             glass=2, special=[9]),
+             glass=2, special=[9], extraBalls=3, front=0.3),
     32: dict(hx=18, hz=25, enemies=12, energy=5, cover=4, platforms=2, turrets=2, run=6,
              explosives=5, glass=2, pool=True, special=[7, 9]),
 }
 
 WALL_H = 3.5
+RAIL_H = 1.0  # the open side: low enough to throw over, and lose the ball
 GAP = 1.7  # walking room kept between pieces and from the walls
 
 
@@ -192,7 +197,7 @@ class Arena:
             "East": ([hx + t / 2, 0, 0], [t, 0, 2 * hz]),
         }
         for name, (c, s) in sides.items():
-            height = 1.0 if name == open_side else WALL_H
+            height = RAIL_H if name == open_side else WALL_H
             surface = "wall_trim" if name == open_side else "wall"
             self.box("Wall" + name, [c[0], height / 2, c[2]], [s[0], height, s[2]], surface,
                      tile=3)
@@ -363,6 +368,8 @@ class Arena:
         see_glass = row.get("seeGlass", 0)
         energy = row.get("energy", 4)
         speed = 3.2 if self.index < 10 else (3.5 if self.index < 22 else 3.8)
+        # How far past the middle line the ground enemies stand at the least.
+        front = row.get("front", 0.0) * self.hz or 1.5
         spots = []
         for k in range(turrets):
             spots.append((self.raised_spot(k), True))
@@ -371,7 +378,7 @@ class Arena:
             if raised_left and self.rng.random() < 0.3:
                 spots.append((self.raised_spot(raised_left.pop()), False))
                 continue
-            s = self.ground_spot(1.5, self.hz - 2)
+            s = self.ground_spot(front, self.hz - 2)
             if s is None:
                 s = self.ground_spot(-2, self.hz - 2, gap=0.6)
             if s is None:
@@ -405,7 +412,7 @@ class Arena:
             self.targets.append(r(self.raised_spot(k)))
 
         # Balls: some by the player, the rest spread over the court.
-        count = max(8, n + 5)
+        count = max(8, n + 5) + row.get("extraBalls", 0)
         specials = list(row.get("special", []))
         near = 3
         for i in range(count):

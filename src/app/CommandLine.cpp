@@ -128,6 +128,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
             if (!value(v) || v.empty())
                 return bad();
             o.screenshot = v;
+        } else if (a == "--map-pictures") {
+            if (!value(v) || v.empty())
+                return bad();
+            o.mapPictures = v;
         } else if (a == "--lose-context") {
             if (!value(v) || !ParseInt(v, 0, 100000000, o.loseContextAt))
                 return bad();
@@ -162,6 +166,7 @@ std::string Usage() {
            "  --campaign K           headless: play K maps from the loader\n"
            "  --screenshot FILE      render frames in a window and save the last as PNG\n"
            "  --lose-context F       screenshot: lose the GL context before frame F\n"
+           "  --map-pictures DIR     draw every map's picture and icon into DIR and exit\n"
            "  --size WxH             window or screenshot size (default 540x960)\n"
            "  --fullscreen           start full screen\n"
            "  --dump-ui              headless: after the run, one JSON line per visible\n"

@@ -26,7 +26,8 @@ struct RunOptions {
     std::string ads;            // the local ad network's mode; empty: its settings file's
     bool adsTestPanel = false;  // the ad component's test panel (windowed runs)
     std::string screenshot;
-    int loseContextAt = -1;  // screenshot run: the frame before which the GL context is lost
+    std::string mapPictures;  // a folder: draw every map's pictures into it and exit
+    int loseContextAt = -1;   // screenshot run: the frame before which the GL context is lost
     int width = 540;
     int height = 960;
     bool fullscreen = false;

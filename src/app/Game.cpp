@@ -18,6 +18,7 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SqlitePreferenceStore.h"
 #include "platform/time/Time.h"
+#include "presentation/MapPictures.h"
 #include "presentation/TextManager.h"
 #include "progress/Balls.h"
 #include "progress/Maps.h"
@@ -69,6 +70,7 @@ EngineDef Game::MakeEngineDef() const {
     }
     def.audioBackend = options_.headless ? AudioBackend::Null : AudioBackend::Sdl;
     def.publisherSettings = DataFolder::File("publisher.json");
+    def.navMeshCache = DataFolder::File("navmesh");
     def.ads = AdSettings();
     def.store = store_.get();
     // Headless runs (tests, the bot) keep reminders off the desktop.
@@ -186,6 +188,9 @@ int Game::RunWindowed() {
             last = Clock::now();
             continue;
         }
+        if (RefreshMapPictures()) {
+            last = Clock::now();  // the time it took is no game time
+        }
         const auto now = Clock::now();
         const float dt = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -207,6 +212,7 @@ int Game::RunScreenshot() {
         if (i == options_.loseContextAt && !engine_->window()->LoseContext()) {
             return 1;
         }
+        RefreshMapPictures(false);
         if (i == options_.frames - 1) {
             engine_->render()->RequestScreenCapture(
                 [&shot](const PixelImage& image) { shot = image; });
@@ -221,6 +227,27 @@ int Game::RunScreenshot() {
         return 1;
     }
     Log("screenshot: wrote '", options_.screenshot, "' (", shot.width, "x", shot.height, ")");
+    return 0;
+}
+
+bool Game::RefreshMapPictures(bool draw) {
+    // After the loader has handed over (or at once for --scene): the loader's
+    // last frame stays on screen meanwhile, and the map has not started yet.
+    if (mapPicturesChecked_ || scene().ActiveBuildIndex() < 1) {
+        return false;
+    }
+    mapPicturesChecked_ = true;
+    MapPictures::Refresh(scene(), draw);
+    return true;
+}
+
+int Game::RunMapPictures() {
+    std::string error;
+    if (!MapPictures::WriteAll(scene(), options_.mapPictures, error)) {
+        LogError("map pictures: ", error);
+        return 1;
+    }
+    Log("map pictures: wrote every map's picture and icon into '", options_.mapPictures, "'");
     return 0;
 }
 

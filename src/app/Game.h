@@ -37,6 +37,8 @@ public:
     int RunWindowed();
     // Runs the given number of frames in the window and saves the last as PNG.
     int RunScreenshot();
+    // Draws every map's picture and icon into the --map-pictures folder.
+    int RunMapPictures();
 
     [[nodiscard]] Scene& scene() { return engine_->scene(); }
     [[nodiscard]] FrameLoop& loop() { return engine_->loop(); }
@@ -52,6 +54,10 @@ private:
     // The local ad network's: ads.json in the data folder, then --ads.
     [[nodiscard]] LocalAdSettings AdSettings() const;
     int RunHeadlessFrames();
+    // Window runs: the map pictures, once, before a map scene's first frame
+    // (screenshot runs, which may start from a scene already playing, only
+    // take the kept ones); true when that was now.
+    bool RefreshMapPictures(bool draw = true);
 
     // Removed last, after everything that writes into it has closed.
     struct TemporaryFolder {
@@ -64,6 +70,7 @@ private:
     std::unique_ptr<Application> app_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AutoPlayer> bot_;
+    bool mapPicturesChecked_ = false;
 };
 
 }  // namespace rv

@@ -32,6 +32,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "raravedu: --dump-ui is for headless runs\n%s", rv::Usage().c_str());
         return 2;
     }
+    if (options.headless && !options.mapPictures.empty()) {
+        std::fprintf(stderr, "raravedu: --map-pictures needs a window, not --headless\n%s",
+                     rv::Usage().c_str());
+        return 2;
+    }
     if (options.headless && !options.screenshot.empty()) {
         std::fprintf(stderr, "raravedu: --screenshot needs a window, not --headless\n%s",
                      rv::Usage().c_str());
@@ -63,6 +68,9 @@ int main(int argc, char** argv) {
     }
     if (options.headless) {
         return game.RunHeadless();
+    }
+    if (!options.mapPictures.empty()) {
+        return game.RunMapPictures();
     }
     if (!options.screenshot.empty()) {
         return game.RunScreenshot();

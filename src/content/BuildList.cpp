@@ -125,4 +125,24 @@ bool BuildList::Load(std::vector<SceneDefinition>& out, std::string& error) {
     }
 }
 
+bool BuildList::Files(std::vector<std::string>& out, std::string& error) {
+    std::string text;
+    JsonFile file;
+    if (!Assets::ReadText(kFile, text, error) ||
+        !file.Parse(Assets::Path(kFile).string(), text, error)) {
+        return false;
+    }
+    const nlohmann::json& root = file.Root();
+    if (!root.is_object() || !root.contains("scenes") || !root["scenes"].is_array()) {
+        error = Str(Assets::Path(kFile).string(), ": needs a list \"scenes\"");
+        return false;
+    }
+    out.clear();
+    for (const nlohmann::json& entry : root["scenes"]) {
+        const bool named = entry.is_object() && entry.contains("file") && entry["file"].is_string();
+        out.push_back(named ? entry["file"].get<std::string>() : "");
+    }
+    return true;
+}
+
 }  // namespace rv

@@ -20,6 +20,9 @@ public:
     // exactly one record per map scene. False with a message otherwise.
     [[nodiscard]] static bool MatchesMapRecords(size_t sceneCount, size_t records,
                                                 std::string& error);
+    // The map file of each build index ("" for the loader), from the same
+    // list; false with a message when it cannot be read.
+    [[nodiscard]] static bool Files(std::vector<std::string>& out, std::string& error);
     [[nodiscard]] static bool Parse(const std::string& fileName, const std::string& text,
                                     std::vector<SceneDefinition>& out, std::string& error);
 };

@@ -2,12 +2,14 @@
 // a bang where it has a sound) that switches itself off when its particles
 // are done, and the pools that hold them.
 #include "content/Templates.h"
+#include "platform/audio/AudioService.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Template.h"
 #include "presentation/PoolDesliga.h"
 #include "presentation/PoolingCentral.h"
+#include "presentation/SomRandomEfeito.h"
 
 namespace rv {
 namespace {
@@ -59,17 +61,25 @@ ParticleSystem* Emitter(Scene& scene, GameObject* root, const Burst& b, bool upr
 }
 
 GameObject* Effect(Scene& scene, const char* name, std::initializer_list<Burst> bursts,
-                   bool upright, const char* clip, float timer) {
+                   bool upright, std::initializer_list<const char*> clips, float timer) {
     GameObject* root = scene.CreateObject(name);
     uint32_t seed = 1;
     for (const Burst& b : bursts) {
         Emitter(scene, root, b, upright, seed++);
     }
-    if (clip) {
+    if (clips.size() > 0) {
         auto* s = root->AddComponent<AudioSource>();
-        s->clip = SoundClip(clip);
-        s->playOnAwake = true;
         s->spatial = true;
+        if (clips.size() == 1) {
+            s->clip = SoundClip(*clips.begin());
+            s->playOnAwake = true;
+        } else {
+            // Several takes of the same cry or knock: a different one each time.
+            auto* pick = root->AddComponent<SomRandomEfeito>();
+            for (const char* clip : clips) {
+                pick->somPossivel.push_back(SoundClip(clip));
+            }
+        }
     }
     auto* off = root->AddComponent<PoolDesliga>();
     off->espera_particulas = true;
@@ -98,7 +108,7 @@ Template BodyHit() {
                         .start = {1, 1, 1, 0.9f},
                         .end = {1, 0.8f, 0.4f, 0},
                         .endSize = 1.6f}},
-                      false, "body_hit", 2);
+                      false, {"body_hit"}, 2);
     });
 }
 
@@ -116,7 +126,7 @@ Template BallHit() {
                         .end = {0.85f, 0.85f, 0.85f, 0},
                         .endSize = 1.5f,
                         .drag = 2}},
-                      false, "ball_hit_1", 2);
+                      false, {"ball_hit_1", "ball_hit_2", "ball_hit_3"}, 2);
     });
 }
 
@@ -134,7 +144,7 @@ Template BoxHit() {
                         .end = {0.5f, 0.33f, 0.16f, 0.4f},
                         .endSize = 0.8f,
                         .gravity = 1.2f}},
-                      false, "box_hit", 2);
+                      false, {"box_hit"}, 2);
     });
 }
 
@@ -164,7 +174,7 @@ Template KnockOut() {
                         .sizeMax = 0.1f,
                         .start = {1, 1, 1, 1},
                         .end = {1, 0.9f, 0.3f, 0}}},
-                      true, "cheer", 2.5f);
+                      true, {"cheer", "applause"}, 2.5f);
     });
 }
 
@@ -197,7 +207,7 @@ Template Water() {
                         .endSize = 2,
                         .cone = true,
                         .coneAngle = 80}},
-                      true, "splash", 2);
+                      true, {"splash"}, 2);
     });
 }
 
@@ -245,14 +255,14 @@ Burst Sparks(float scale) {
 
 Template Explosion() {
     return Template("FxExplosion", [](Scene& s) {
-        return Effect(s, "FxExplosion", {Fire(1), Smoke(1), Sparks(1)}, true, "explosion", 2.5f);
+        return Effect(s, "FxExplosion", {Fire(1), Smoke(1), Sparks(1)}, true, {"explosion"}, 2.5f);
     });
 }
 
 Template BigExplosion() {
     return Template("FxBigExplosion", [](Scene& s) {
-        return Effect(s, "FxBigExplosion", {Fire(2), Smoke(2), Sparks(1.6f)}, true, "explosion_big",
-                      3);
+        return Effect(s, "FxBigExplosion", {Fire(2), Smoke(2), Sparks(1.6f)}, true,
+                      {"explosion_big"}, 3);
     });
 }
 
@@ -272,7 +282,10 @@ Template Ouch(bool female) {
                         .endSize = 0.5f,
                         .cone = true,
                         .coneAngle = 70}},
-                      false, female ? "ouch_female_1" : "ouch_male_1", 2);
+                      false,
+                      female ? std::initializer_list<const char*>{"ouch_female_1", "ouch_female_2"}
+                             : std::initializer_list<const char*>{"ouch_male_1", "ouch_male_2"},
+                      2);
     });
 }
 
@@ -289,6 +302,14 @@ Ref<PoolObjs> Pool(Scene& scene, Transform* parent, const char* name, Template e
 }
 
 }  // namespace
+
+void PreparePoolSounds() {
+    if (AudioService* audio = AudioService::Current()) {
+        audio->system().Library().Prepare({"body_hit", "ball_hit_1", "box_hit", "cheer", "splash",
+                                           "explosion", "explosion_big", "ouch_male_1",
+                                           "ouch_female_1"});
+    }
+}
 
 PoolingCentral* BuildPools(Scene& scene) {
     GameObject* root = scene.CreateObject("Pools");

@@ -340,6 +340,7 @@ void BuildIntro(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
     GameObject* title = ui.Element("textIntroTitle", info, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
                                    {900, 170}, {0, 180});
     menu->textIntroTitle = ui.Label(title, "Level", 120);
+    AddTitleArrival(title);
     GameObject* text = ui.Element("textIntroText", info, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
                                   {900, 200}, {0, 10});
     menu->textIntroText = ui.Label(text, "", 58, false);
@@ -395,6 +396,7 @@ void BuildEnd(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
                            ->transform();
     menu->textEndTitle = Line(ui, "textEndTitle", count, 235, 92);
     menu->textEndTitle->GetComponent<RectTransform>()->sizeDelta.y = 230;  // two lines
+    AddTitleArrival(menu->textEndTitle->gameObject());
     menu->textEndShots = Line(ui, "textEndShots", count, 65, 58);
     menu->textEndKnocked = Line(ui, "textEndKnocked", count, -20, 58);
     menu->textEndBalls = Line(ui, "textEndBalls", count, -105, 58);

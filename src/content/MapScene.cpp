@@ -126,6 +126,7 @@ void Cameras(Scene& scene, const MapDefinition& map, GameObject* player) {
 }  // namespace
 
 void BuildMapScene(Scene& scene, const MapDefinition& map) {
+    PreparePoolSounds();
     BuildServiceObjects(scene, false);
     Sky(scene, map.look);
     for (const MapBox& b : map.boxes) {

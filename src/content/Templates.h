@@ -5,6 +5,7 @@
 
 #include "platform/core/Math.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,10 @@ GameObject* BuildBallModel(Scene& scene, Transform* parent, int kind, float radi
 
 // The effect pools with their nine slots filled.
 PoolingCentral* BuildPools(Scene& scene);
+// Starts making the pools' sounds on worker threads: the pools fill at the
+// first frame and each effect asks for its sound then (the cheer alone
+// takes ~20 ms to make). Call it before building the rest of the scene.
+void PreparePoolSounds();
 // The canvas, the heads-up display and the panels, with the screen controller.
 RaraveduMenu* BuildHud(Scene& scene);
 // The scene's music and where the screens call it: the menu mix on the intro,
@@ -77,6 +82,11 @@ inline const Color kTextRim{0.03f, 0.04f, 0.1f, 0.92f};
 inline constexpr float kTextRimWidth = 3;
 class Text;
 void GiveRim(Text& text);
+// A title that arrives with one of a few flourishes, picked at random, when
+// its panel first opens; its animator then switches itself off.
+class AnimatorController;
+[[nodiscard]] const std::shared_ptr<AnimatorController>& TitleArrivalController();
+void AddTitleArrival(GameObject* title);
 
 enum class ZoneKind { Out, Water };
 GameObject* BuildZone(Scene& scene, ZoneKind kind, const Vec3& centre, const Vec3& size);

@@ -6,7 +6,7 @@
 namespace rv {
 
 void FillRandom::OnStateEnter(Animator& animator, const AnimatorStateInfo&, int) {
-    animator.SetInteger("Random", Random::Range(0, randomMax));
+    animator.SetInteger("Random", CosmeticRandom::Range(0, randomMax));
 }
 
 }  // namespace rv

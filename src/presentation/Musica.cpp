@@ -69,8 +69,8 @@ void Musica::LigaMusicaBackground() {
 
 void Musica::SomClick() {
     if (somFx && !somClick.empty()) {
-        somFx->clip =
-            somClick[static_cast<size_t>(Random::Range(0, static_cast<int>(somClick.size())))];
+        somFx->clip = somClick[static_cast<size_t>(
+            CosmeticRandom::Range(0, static_cast<int>(somClick.size())))];
         somFx->Play();
     }
 }

@@ -25,7 +25,7 @@ void SomRandomEfeito::TocarSom() {
         LogWarning("<SOM> no clips to pick from");
         return;
     }
-    const int pick = Random::Range(0, static_cast<int>(somPossivel.size()));
+    const int pick = CosmeticRandom::Range(0, static_cast<int>(somPossivel.size()));
     som->clip = somPossivel[static_cast<size_t>(pick)];
     som->Play();
 }

@@ -29,10 +29,25 @@ void LoadStart::OnReady() {
     const PublisherSdk* sdk = PublisherSdk::Api();
     Log("<START> InterstitialsTimer: ", sdk->GetRemoteInt("InterstitialsTimer", 20));
     Log("<START> InterstitialsLevels: ", sdk->GetRemoteInt("InterstitialsLevels", 1));
-    StartPlaying();
+    ready_ = true;
+    if (!waitForIntro) {
+        StartPlaying();
+    }
+}
+
+void LoadStart::IntroDone() {
+    waitForIntro = false;
+    if (ready_) {
+        StartPlaying();
+    }
 }
 
 void LoadStart::StartPlaying() {
+    // Ready and the intro's end may both arrive; the map opens once.
+    if (started_) {
+        return;
+    }
+    started_ = true;
     lastMap = Prefs().GetInt(keys::kLastMap, keys::kLastMapDefault);
     Log("<START> LastMap: ", lastMap);
     Log("<START> Load last map: ", lastMap);

@@ -15,7 +15,9 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "screenshot: xvfb-run is missing (scripts/setup installs xvfb)"
     exit 1
   fi
-  run=(xvfb-run -a -s "-screen 0 1280x1024x24")
+  # -noreset: a server that resets as its last client leaves can refuse the
+  # next window for a moment (seen after the context-loss runs on a busy machine).
+  run=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 fi
 # Under the sanitizers: the system GL driver and SDL's D-Bus link keep
 # allocations in modules they unload at exit, which LeakSanitizer cannot

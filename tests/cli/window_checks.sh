@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The checks that need the game's own window and GPU (the pause holding the
-# picture, ball icons drawn from their models): runs them from the test
-# binary beside the given game binary under a virtual display.
+# picture, ball icons drawn from their models, map pictures and their cache):
+# runs them from the test binary beside the given game binary under a
+# virtual display.
 set -euo pipefail
 tests="$(dirname "$1")/raravedu_tests"
 run=()
@@ -10,7 +11,7 @@ if [ -z "${DISPLAY:-}" ]; then
   run=(xvfb-run -a -s "-screen 0 1280x1024x24")
 fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"  # as in screenshot.sh
-out=$("${run[@]}" "$tests" --gtest_filter='PauseWindow.*:BallIconsWindow.*' 2>&1) || {
+out=$("${run[@]}" "$tests" --gtest_filter='PauseWindow.*:BallIconsWindow.*:MapPicturesWindow.*' 2>&1) || {
   echo "$out"; echo "window_checks: the check failed"; exit 1
 }
 if echo "$out" | grep -q "SKIPPED"; then

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -67,6 +68,35 @@ TEST_F(Loader, WaitsForTheSdkToBeReady) {
     EXPECT_TRUE(sdk.ready());
     world.Step();  // the load asked for in that frame has happened
     EXPECT_EQ(world.scene().ActiveBuildIndex(), 1);
+}
+
+TEST_F(Loader, WithAnIntroOpensTheMapOnceBothTheSdkAndTheIntroAreDone) {
+    world.SetBuildList({{"Loader",
+                         [](Scene& s) {
+                             s.CreateObject("Loader")->AddComponent<LoadStart>()->waitForIntro =
+                                 true;
+                         }},
+                        {"Map1", [](Scene&) {}}});
+    for (const bool introFirst : {false, true}) {
+        SCOPED_TRACE(introFirst ? "intro ends first" : "sdk ready first");
+        world.LoadScene(0);
+        auto* loader = world.scene().FindObjectOfType<LoadStart>();
+        ASSERT_NE(loader, nullptr);
+        if (introFirst) {
+            loader->IntroDone();
+        }
+        world.Step(5);
+        if (!introFirst) {
+            EXPECT_TRUE(sdk.ready());
+            EXPECT_EQ(world.scene().ActiveBuildIndex(), 0);  // still showing the intro
+            loader->IntroDone();
+            loader->IntroDone();  // a second end opens nothing more
+            world.Step();
+        }
+        EXPECT_EQ(world.scene().ActiveBuildIndex(), 1);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "<START> Load last map: 1"), 1);
+        lines.clear();
+    }
 }
 
 TEST(PublisherSdk, ServesRemoteIntegersFromItsSettingsAndRecordsReports) {

@@ -68,6 +68,7 @@ bool Engine::Open(std::string& error) {
     if (def_.navigation) {
         nav_ = std::make_unique<NavMeshService>(def_.navMesh);
         nav_->SetGatherer(GatherStaticColliders);
+        nav_->SetBakeCache(def_.navMeshCache);
         Register(nav_.get());
         scene_.AddListener(nav_.get());
     }

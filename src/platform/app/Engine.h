@@ -44,6 +44,9 @@ struct EngineDef {
     bool interface = true;
     bool navigation = true;
     NavMeshSettings navMesh;
+    // Where built navigation meshes are kept for the next load of an
+    // unchanged scene; empty to build every time.
+    std::filesystem::path navMeshCache;
     bool physics = true;
     PhysicsWorldDef physicsWorld;
     bool render = true;

@@ -2,11 +2,13 @@
 
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace rv {
 
-AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples, int sampleRate)
+AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples, int sampleRate,
+                     SampleStorage storage)
     : name_(std::move(name)), samples_(std::move(samples)) {
     if (channels == 1 || channels == 2) {
         channels_ = channels;
@@ -33,6 +35,26 @@ AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples,
     if (repaired > 0) {
         LogError("<AUDIO> clip '", name_, "' had ", repaired, " non-finite samples; silenced");
     }
+    if (storage == SampleStorage::Compact16) {
+        compact_ = true;
+        samples16_.resize(samples_.size());
+        for (size_t i = 0; i < samples_.size(); ++i) {
+            samples16_[i] = static_cast<std::int16_t>(
+                std::lround(std::clamp(samples_[i], -1.0f, 1.0f) * 32767.0f));
+        }
+        samples_ = std::vector<float>();  // gives the float storage back
+    }
+}
+
+std::vector<float> AudioClip::ToFloats() const {
+    if (!compact_) {
+        return samples_;
+    }
+    std::vector<float> out(samples16_.size());
+    for (size_t i = 0; i < samples16_.size(); ++i) {
+        out[i] = static_cast<float>(samples16_[i]) * kCompactScale;
+    }
+    return out;
 }
 
 }  // namespace rv

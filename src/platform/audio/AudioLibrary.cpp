@@ -74,8 +74,10 @@ AudioClipRef AudioLibrary::Get(std::string_view name) {
     if (it->clip == nullptr) {
         synth::Sound sound = it->making.valid() ? it->making.get() : it->make();
         it->making = {};
-        it->clip =
-            std::make_shared<const AudioClip>(it->name, sound.channels, std::move(sound.samples));
+        // Songs run over a minute: 16 bits each sample halves their ~24 MB.
+        it->clip = std::make_shared<const AudioClip>(
+            it->name, sound.channels, std::move(sound.samples), kAudioSampleRate,
+            it->music ? SampleStorage::Compact16 : SampleStorage::Float);
     }
     return it->clip;
 }

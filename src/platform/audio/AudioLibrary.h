@@ -36,8 +36,8 @@ public:
     [[nodiscard]] std::vector<std::string> MusicNames() const;
 
     // With no output device nobody hears the songs, and each costs ~170 ms
-    // and ~25 MB to make: they are then a second of silence each (still
-    // looping, so what plays when stays the same).
+    // to make (and ~12 MB kept, as 16-bit samples): they are then a second of
+    // silence each (still looping, so what plays when stays the same).
     void SetSongsSilent(bool silent) { songsSilent_ = silent; }
 
     void SynthesiseAll();

@@ -99,12 +99,19 @@ std::vector<float> Burst(Noise& noise, float seconds, float centreHz, float q, f
     return burst;
 }
 
-// Peaks of every effect stay under this (about -1.5 dBFS), so that resampled
-// and mixed they stay under -1 dBFS true peak, like the songs.
-constexpr float kEffectCeiling = 0.84f;
+// Every effect is made equally loud by its loudest 400 ms (momentary
+// loudness), about as loud as the songs' integrated level, so they stand
+// out over the play mix; footsteps, heard all the time and from several
+// enemies at once, sit lower. True peaks stay under -1.5 dBTP, so mixed and
+// resampled they stay under -1 dBFS like the songs. A sharp knock is limited
+// by at most 6 dB and otherwise left a little quieter.
+constexpr double kEffectLufs = -16;
+constexpr double kFootstepLu = -6;
+constexpr double kEffectTruePeak = -1.5;
+constexpr double kMaxLimitDb = 6;
 
-Sound Finish(Sound sound, float peak, float fade = 0.01f) {
-    Normalise(sound, std::min(peak, kEffectCeiling));
+Sound Finish(Sound sound, float fade = 0.01f, double levelLu = 0) {
+    NormaliseShortLoudness(sound, kEffectLufs + levelLu, kEffectTruePeak, kMaxLimitDb);
     FadeOut(sound, fade);
     return sound;
 }
@@ -128,7 +135,7 @@ Sound BallHit(int variant) {
          .clickCutoff = 1800.0f},
     };
     int v = std::clamp(variant, 0, 2);
-    return Finish(Thump(strikes[v], SeedOf("ball_hit") + v), 0.9f);
+    return Finish(Thump(strikes[v], SeedOf("ball_hit") + v));
 }
 
 Sound BodyHit() {
@@ -140,7 +147,7 @@ Sound BodyHit() {
                   .click = 1.6f,
                   .clickTau = 0.012f,
                   .clickCutoff = 1100.0f};
-    return Finish(Thump(strike, SeedOf("body_hit")), 0.9f);
+    return Finish(Thump(strike, SeedOf("body_hit")));
 }
 
 Sound BoxHit() {
@@ -156,18 +163,18 @@ Sound BoxHit() {
     AddTone(out, 0.0f, 0.2f, 420.0f, Wave::Sine, 0.6f, 0.045f);
     AddTone(out, 0.0f, 0.15f, 1130.0f, Wave::Sine, 0.3f, 0.025f);
     AddTone(out, 0.0f, 0.1f, 2050.0f, Wave::Sine, 0.15f, 0.012f);
-    return Finish(std::move(out), 0.9f);
+    return Finish(std::move(out));
 }
 
 Sound Throw(int variant) {
     int v = std::clamp(variant, 0, 1);
     Sound out = v == 0 ? Air(0.35f, 400.0f, 2600.0f, 1.8f, 0.4f, SeedOf("throw_1"))
                        : Air(0.45f, 300.0f, 1800.0f, 2.2f, 0.5f, SeedOf("throw_2"));
-    return Finish(std::move(out), 0.7f);
+    return Finish(std::move(out));
 }
 
 Sound Whoosh() {
-    return Finish(Air(0.7f, 250.0f, 1500.0f, 1.2f, 0.5f, SeedOf("whoosh")), 0.7f);
+    return Finish(Air(0.7f, 250.0f, 1500.0f, 1.2f, 0.5f, SeedOf("whoosh")));
 }
 
 Sound Push(int variant) {
@@ -182,7 +189,7 @@ Sound Push(int variant) {
                 .clickCutoff = 3000.0f};
     Sound hit = Thump(slap, SeedOf("push_slap") + v);
     MixInto(out, hit.samples, Frames(0.08f), 0.6f);
-    return Finish(std::move(out), 0.85f);
+    return Finish(std::move(out));
 }
 
 Sound Pickup() {
@@ -195,7 +202,7 @@ Sound Pickup() {
                 .click = 1.0f,
                 .clickTau = 0.006f};
     MixInto(out, Thump(grip, SeedOf("pickup")).samples, Frames(0.05f), 0.8f);
-    return Finish(std::move(out), 0.7f);
+    return Finish(std::move(out));
 }
 
 Sound Footstep(int variant) {
@@ -217,7 +224,7 @@ Sound Footstep(int variant) {
         toe.click = 1.0f;
         MixInto(out, Thump(toe, SeedOf("footstep_toe") + v).samples, Frames(0.04f), 0.4f);
     }
-    return Finish(std::move(out), 0.6f);
+    return Finish(std::move(out), 0.01f, kFootstepLu);
 }
 
 Sound Splash() {
@@ -241,7 +248,7 @@ Sound Splash() {
         AddGlide(out, start, length, f0, f0 * 2.2f, Wave::Sine, noise.Range(0.15f, 0.35f),
                  length / 3.0f);
     }
-    return Finish(std::move(out), 0.8f, 0.05f);
+    return Finish(std::move(out), 0.05f);
 }
 
 Sound Explosion(bool big) {
@@ -274,21 +281,21 @@ Sound Explosion(bool big) {
         }
         out.samples[i] = x;
     }
-    return Finish(std::move(out), 0.95f, big ? 0.4f : 0.25f);
+    return Finish(std::move(out), big ? 0.4f : 0.25f);
 }
 
 Sound UiClick() {
     Sound out = Silence(0.06f);
     AddTone(out, 0.0f, 0.06f, 1600.0f, Wave::Sine, 1.0f, 0.01f, 0.0005f);
     AddTone(out, 0.0f, 0.04f, 3200.0f, Wave::Sine, 0.3f, 0.006f, 0.0005f);
-    return Finish(std::move(out), 0.5f, 0.005f);
+    return Finish(std::move(out), 0.005f);
 }
 
 Sound UiBack() {
     Sound out = Silence(0.2f);
     AddTone(out, 0.0f, 0.07f, 880.0f, Wave::Warm, 1.0f, 0.04f);
     AddTone(out, 0.07f, 0.12f, 587.0f, Wave::Warm, 1.0f, 0.05f);
-    return Finish(std::move(out), 0.5f);
+    return Finish(std::move(out));
 }
 
 Sound UiBuy() {
@@ -296,32 +303,32 @@ Sound UiBuy() {
     AddTone(out, 0.0f, 0.12f, MidiHz(88), Wave::Square, 0.8f, 0.06f);
     AddTone(out, 0.07f, 0.43f, MidiHz(95), Wave::Square, 0.8f, 0.15f);
     AddTone(out, 0.07f, 0.3f, MidiHz(107), Wave::Sine, 0.3f, 0.08f);
-    return Finish(std::move(out), 0.55f, 0.03f);
+    return Finish(std::move(out), 0.03f);
 }
 
 Sound UiSelect() {
     Sound out = Silence(0.12f);
     AddGlide(out, 0.0f, 0.12f, 700.0f, 1400.0f, Wave::Warm, 1.0f, 0.06f);
-    return Finish(std::move(out), 0.5f);
+    return Finish(std::move(out));
 }
 
 Sound CoinTick() {
     Sound out = Silence(0.1f);
     AddTone(out, 0.0f, 0.1f, MidiHz(100), Wave::Sine, 1.0f, 0.025f, 0.0005f);
     AddTone(out, 0.0f, 0.06f, MidiHz(112), Wave::Sine, 0.25f, 0.012f, 0.0005f);
-    return Finish(std::move(out), 0.5f, 0.005f);
+    return Finish(std::move(out), 0.005f);
 }
 
 Sound ScoreTick() {
     Sound out = Silence(0.06f);
     AddTone(out, 0.0f, 0.06f, MidiHz(91), Wave::Warm, 1.0f, 0.02f, 0.0005f);
-    return Finish(std::move(out), 0.45f, 0.005f);
+    return Finish(std::move(out), 0.005f);
 }
 
 Sound MultiplierTick() {
     Sound out = Silence(0.08f);
     AddTone(out, 0.0f, 0.08f, MidiHz(84), Wave::Square, 1.0f, 0.03f, 0.0005f);
-    return Finish(std::move(out), 0.4f, 0.005f);
+    return Finish(std::move(out), 0.005f);
 }
 
 Sound GiftCount() {
@@ -329,7 +336,7 @@ Sound GiftCount() {
     for (int i = 0; i < 6; ++i) {
         AddTone(out, i * 0.08f, 0.06f, 1200.0f + i * 160.0f, Wave::Warm, 1.0f, 0.02f, 0.0005f);
     }
-    return Finish(std::move(out), 0.45f, 0.01f);
+    return Finish(std::move(out), 0.01f);
 }
 
 Sound Unlock() {
@@ -344,14 +351,14 @@ Sound Unlock() {
         auto sparkle = Burst(noise, 0.05f, noise.Range(5000.0f, 7000.0f), 4.0f, 0.01f);
         MixInto(out, sparkle, Frames(0.1f + noise.Range(0.0f, 0.8f)), 0.08f);
     }
-    return Finish(std::move(out), 0.6f, 0.2f);
+    return Finish(std::move(out), 0.2f);
 }
 
 Sound Locked() {
     Sound out = Silence(0.5f);
     AddTone(out, 0.0f, 0.2f, MidiHz(57), Wave::Warm, 1.0f, 0.08f);
     AddTone(out, 0.15f, 0.35f, MidiHz(53), Wave::Warm, 1.0f, 0.12f);
-    return Finish(std::move(out), 0.55f, 0.05f);
+    return Finish(std::move(out), 0.05f);
 }
 
 Sound JingleWin() {
@@ -363,7 +370,7 @@ Sound JingleWin() {
     for (int note : {84, 88, 91}) {
         AddTone(out, 0.4f, 1.2f, MidiHz(note), Wave::Square, 0.35f, 0.5f);
     }
-    return Finish(std::move(out), 0.6f, 0.2f);
+    return Finish(std::move(out), 0.2f);
 }
 
 Sound JingleLose() {
@@ -373,7 +380,7 @@ Sound JingleLose() {
         AddTone(out, i * 0.25f, 0.3f, MidiHz(run[i]), Wave::Warm, 0.6f, 0.2f);
     }
     AddTone(out, 0.75f, 1.25f, MidiHz(64), Wave::Warm, 0.6f, 0.6f);
-    return Finish(std::move(out), 0.6f, 0.2f);
+    return Finish(std::move(out), 0.2f);
 }
 
 Sound Cheer() {
@@ -415,7 +422,7 @@ Sound Cheer() {
         }
         MixInto(out, voice, 0, 1.5f, pan);
     }
-    return Finish(std::move(out), 0.75f, 0.3f);
+    return Finish(std::move(out), 0.3f);
 }
 
 Sound Applause() {
@@ -428,7 +435,7 @@ Sound Applause() {
         auto clap = Burst(noise, 0.03f, noise.Range(900.0f, 2600.0f), 1.2f, 0.006f);
         MixInto(out, clap, Frames(start), noise.Range(0.3f, 1.0f), noise.Range(-1.0f, 1.0f));
     }
-    return Finish(std::move(out), 0.75f, 0.4f);
+    return Finish(std::move(out), 0.4f);
 }
 
 Sound Ouch(bool female, int variant) {
@@ -454,7 +461,7 @@ Sound Ouch(bool female, int variant) {
                   0.25f * f3.Process(x).band;
         out.samples[i] = y * shape.Next();
     }
-    return Finish(std::move(out), 0.8f);
+    return Finish(std::move(out));
 }
 
 Sound TutorialCue() {
@@ -467,14 +474,14 @@ Sound TutorialCue() {
         AddTone(out, start, 0.5f, hz * 2.76f, Wave::Sine, 0.2f, 0.12f);
         AddTone(out, start, 0.2f, hz * 5.4f, Wave::Sine, 0.08f, 0.05f);
     }
-    return Finish(std::move(out), 0.6f, 0.2f);
+    return Finish(std::move(out), 0.2f);
 }
 
 Sound PadStep() {
     Sound out = Silence(0.5f);
     AddTone(out, 0.0f, 0.25f, MidiHz(76), Wave::Sine, 0.6f, 0.12f);
     AddTone(out, 0.08f, 0.42f, MidiHz(83), Wave::Sine, 0.6f, 0.18f);
-    return Finish(std::move(out), 0.55f, 0.05f);
+    return Finish(std::move(out), 0.05f);
 }
 
 }  // namespace rv::sfx

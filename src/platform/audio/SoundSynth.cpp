@@ -142,21 +142,42 @@ void FadeOut(Sound& sound, float seconds) {
     }
 }
 
+namespace {
+
+using Meter = std::unique_ptr<ebur128_state, void (*)(ebur128_state*)>;
+
+Meter MakeMeter(int channels, int mode) {
+    Meter meter(ebur128_init(static_cast<unsigned>(channels), kAudioSampleRate, mode),
+                [](ebur128_state* st) { ebur128_destroy(&st); });
+    if (meter && channels == 1) {
+        // Mono clips are heard on both speakers.
+        ebur128_set_channel(meter.get(), 0, EBUR128_DUAL_MONO);
+    }
+    return meter;
+}
+
+double ToDb(double linear) {
+    return linear > 0 ? 20.0 * std::log10(linear) : -std::numeric_limits<double>::infinity();
+}
+
+void Scale(Sound& sound, double db) {
+    const auto g = static_cast<float>(std::pow(10.0, db / 20.0));
+    for (float& s : sound.samples) {
+        s *= g;
+    }
+}
+
+}  // namespace
+
 double IntegratedLoudness(const Sound& sound) {
     constexpr double kUnmeasured = -std::numeric_limits<double>::infinity();
     const std::int64_t frames = static_cast<std::int64_t>(sound.samples.size()) / sound.channels;
     if (frames == 0) {
         return kUnmeasured;
     }
-    std::unique_ptr<ebur128_state, void (*)(ebur128_state*)> meter(
-        ebur128_init(static_cast<unsigned>(sound.channels), kAudioSampleRate, EBUR128_MODE_I),
-        [](ebur128_state* st) { ebur128_destroy(&st); });
+    Meter meter = MakeMeter(sound.channels, EBUR128_MODE_I);
     if (!meter) {
         return kUnmeasured;
-    }
-    if (sound.channels == 1) {
-        // Mono clips are heard on both speakers.
-        ebur128_set_channel(meter.get(), 0, EBUR128_DUAL_MONO);
     }
     double lufs = kUnmeasured;
     if (ebur128_add_frames_float(meter.get(), sound.samples.data(), static_cast<size_t>(frames)) !=
@@ -218,6 +239,76 @@ void MasterLoudness(Sound& sound, float lufs, float ceiling) {
         LimitPeaks(sound, ceiling);
     }
     LimitPeaks(sound, ceiling);
+}
+
+double MaxMomentaryLoudness(const Sound& sound) {
+    constexpr double kUnmeasured = -std::numeric_limits<double>::infinity();
+    const int channels = sound.channels;
+    Meter meter = MakeMeter(channels, EBUR128_MODE_M);
+    if (!meter || channels < 1) {
+        return kUnmeasured;
+    }
+    constexpr size_t kHop = kAudioSampleRate / 100;
+    // Silence after the end, so every window that holds part of the sound is measured.
+    std::vector<float> padded(sound.samples);
+    padded.resize(padded.size() + static_cast<size_t>(Frames(0.4f)) * channels, 0.0f);
+    const size_t frames = padded.size() / static_cast<size_t>(channels);
+    double loudest = kUnmeasured;
+    for (size_t at = 0; at < frames; at += kHop) {
+        const size_t n = std::min(kHop, frames - at);
+        double m = kUnmeasured;
+        if (ebur128_add_frames_float(meter.get(), padded.data() + at * channels, n) !=
+                EBUR128_SUCCESS ||
+            ebur128_loudness_momentary(meter.get(), &m) != EBUR128_SUCCESS) {
+            return kUnmeasured;
+        }
+        if (std::isfinite(m)) {
+            loudest = std::max(loudest, m);
+        }
+    }
+    return loudest;
+}
+
+double TruePeak(const Sound& sound) {
+    const int channels = sound.channels;
+    Meter meter = MakeMeter(channels, EBUR128_MODE_TRUE_PEAK);
+    const size_t frames = channels > 0 ? sound.samples.size() / static_cast<size_t>(channels) : 0;
+    if (!meter || frames == 0 ||
+        ebur128_add_frames_float(meter.get(), sound.samples.data(), frames) != EBUR128_SUCCESS) {
+        return -std::numeric_limits<double>::infinity();
+    }
+    double peak = 0;
+    for (int c = 0; c < channels; ++c) {
+        double p = 0;
+        if (ebur128_true_peak(meter.get(), static_cast<unsigned>(c), &p) == EBUR128_SUCCESS) {
+            peak = std::max(peak, p);
+        }
+    }
+    return ToDb(peak);
+}
+
+void NormaliseShortLoudness(Sound& sound, double lufs, double truePeakCeiling, double maxLimitDb) {
+    const double measured = MaxMomentaryLoudness(sound);
+    if (!std::isfinite(measured)) {
+        return;
+    }
+    Scale(sound, lufs - measured);
+    const double over = TruePeak(sound) - truePeakCeiling;
+    if (over > maxLimitDb) {
+        Scale(sound, maxLimitDb - over);
+    }
+    // The limiter works on samples; true peaks between them sit a little
+    // higher, so it aims below the ceiling and a last check turns down what
+    // is still over.
+    constexpr double kInterSampleMarginDb = 0.5;
+    if (TruePeak(sound) > truePeakCeiling) {
+        LimitPeaks(sound, static_cast<float>(
+                              std::pow(10.0, (truePeakCeiling - kInterSampleMarginDb) / 20)));
+    }
+    const double left = TruePeak(sound) - truePeakCeiling;
+    if (left > 0) {
+        Scale(sound, -left - 0.05);
+    }
 }
 
 }  // namespace rv::synth

@@ -182,4 +182,18 @@ void MasterLoudness(Sound& sound, float lufs, float ceiling);
 // Holds every sample to `ceiling` with the limiter of MasterLoudness.
 void LimitPeaks(Sound& sound, float ceiling);
 
+// The loudest momentary loudness (400 ms window, ITU-R BS.1770, ungated) in
+// LUFS, over windows 10 ms apart; a sound shorter than the window counts as
+// padded with silence. -inf for silence. The measure for short effects,
+// where integrated loudness has too little to go on.
+[[nodiscard]] double MaxMomentaryLoudness(const Sound& sound);
+// True peak (4x oversampled, BS.1770) of the loudest channel, in dBTP;
+// -inf for silence.
+[[nodiscard]] double TruePeak(const Sound& sound);
+// Scales a short sound to `lufs` maximum momentary loudness with its true
+// peak held under `truePeakCeiling` dBTP: loud peaks above it are limited,
+// at most `maxLimitDb` of them; past that the whole sound is turned down
+// instead, so a sharp click is not flattened into a buzz.
+void NormaliseShortLoudness(Sound& sound, double lufs, double truePeakCeiling, double maxLimitDb);
+
 }  // namespace rv::synth

@@ -8,6 +8,7 @@ namespace rv {
 VoiceMixer::VoiceMixer(std::size_t maxVoices) : maxVoices_(maxVoices) {
     // Room for a full new list while the previous one fades out.
     playing_.reserve(maxVoices_ * 2);
+    gains_.resize(kLimitBlock);
 }
 
 void VoiceMixer::SetVoices(const std::vector<AudioVoice>& voices) {
@@ -72,37 +73,38 @@ void VoiceMixer::Render(float* out, int frames) {
 }
 
 void VoiceMixer::Limit(float* out, int frames) {
+    for (int done = 0; done < frames; done += kLimitBlock) {
+        LimitBlock(out + static_cast<std::ptrdiff_t>(done) * kChannels,
+                   std::min(kLimitBlock, frames - done));
+    }
+}
+
+void VoiceMixer::LimitBlock(float* out, int frames) {
     constexpr float kFullScale = 0.999f;
-    float peak = 0.0f;
-    for (int i = 0; i < frames * kChannels; ++i) {
-        peak = std::max(peak, std::fabs(out[i]));
-    }
-    const float needed = peak > kCeiling ? kCeiling / peak : 1.0f;
-    const float from = limiterGain_;
-    int rampFrames = frames;
-    float to = needed;
-    if (needed < from) {
-        rampFrames = std::min(frames, kAttackFrames);
-    } else {
-        const float rise = static_cast<float>(frames) / (kReleaseSeconds * kAudioSampleRate);
-        to = std::min(needed, from + rise);
-    }
+    constexpr float kAttackStep = 1.0f / kAttackFrames;
+    constexpr float kReleaseStep = 1.0f / (kReleaseSeconds * kAudioSampleRate);
+    // The gain each frame may have at most to stay under the ceiling.
     for (int f = 0; f < frames; ++f) {
-        const float t =
-            f < rampFrames ? static_cast<float>(f + 1) / static_cast<float>(rampFrames) : 1.0f;
-        float gain = from + (to - from) * t;
-        // While the gain is still on its way down, no frame may reach full scale.
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(f) * kChannels;
-        const float framePeak = std::max(std::fabs(out[at]), std::fabs(out[at + 1]));
-        if (framePeak * gain > kFullScale) {
-            gain = kFullScale / framePeak;
-        }
+        const float peak = std::max(std::fabs(out[at]), std::fabs(out[at + 1]));
+        gains_[f] = peak > kCeiling ? kCeiling / peak : 1.0f;
+    }
+    // The whole buffer is known: walking back from each loud frame, the gain
+    // is already on its way down before it, so the loud frame itself is held
+    // to the ceiling rather than clipped. Forward, it comes back up slowly.
+    for (int f = frames - 2; f >= 0; --f) {
+        gains_[f] = std::min(gains_[f], gains_[f + 1] + kAttackStep);
+    }
+    float gain = limiterGain_;
+    for (int f = 0; f < frames; ++f) {
+        gain = std::min(gains_[f], gain + kReleaseStep);
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(f) * kChannels;
         for (int c = 0; c < kChannels; ++c) {
             float& s = out[at + c];
             s = std::clamp(s * gain, -kFullScale, kFullScale);
         }
     }
-    limiterGain_ = to;
+    limiterGain_ = gain;
 }
 
 void VoiceMixer::RenderVoice(Playing& voice, float* out, int frames) const {
@@ -110,7 +112,18 @@ void VoiceMixer::RenderVoice(Playing& voice, float* out, int frames) const {
         return;
     }
     const AudioClip& clip = *voice.clip;
-    const float* samples = clip.Samples().data();
+    if (clip.Compact()) {
+        RenderVoiceFrom(voice, clip.CompactSamples().data(), AudioClip::kCompactScale, out, frames);
+    } else {
+        RenderVoiceFrom(voice, clip.Samples().data(), 1.0f, out, frames);
+    }
+}
+
+// `scale` turns a stored sample into [-1, 1].
+template <typename Sample>
+void VoiceMixer::RenderVoiceFrom(Playing& voice, const Sample* samples, float scale, float* out,
+                                 int frames) const {
+    const AudioClip& clip = *voice.clip;
     const int channels = clip.Channels();
     const double length = static_cast<double>(clip.FrameCount());
     const double step = static_cast<double>(voice.pitch) * clip.SampleRate() /
@@ -135,16 +148,20 @@ void VoiceMixer::RenderVoice(Playing& voice, float* out, int frames) const {
         }
         const float nextWeight = (hasNext || voice.loop) ? frac : 0.0f;
         gain += gainStep;
+        const float g = gain * scale;
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(f) * 2;
         if (channels == 1) {
-            float s = samples[i0] * (1.0f - frac) + samples[i1] * nextWeight;
-            out[at] += s * gain;
-            out[at + 1] += s * gain;
+            const float s = static_cast<float>(samples[i0]) * (1.0f - frac) +
+                            static_cast<float>(samples[i1]) * nextWeight;
+            out[at] += s * g;
+            out[at + 1] += s * g;
         } else {
-            float l = samples[2 * i0] * (1.0f - frac) + samples[2 * i1] * nextWeight;
-            float r = samples[2 * i0 + 1] * (1.0f - frac) + samples[2 * i1 + 1] * nextWeight;
-            out[at] += l * gain;
-            out[at + 1] += r * gain;
+            const float l = static_cast<float>(samples[2 * i0]) * (1.0f - frac) +
+                            static_cast<float>(samples[2 * i1]) * nextWeight;
+            const float r = static_cast<float>(samples[2 * i0 + 1]) * (1.0f - frac) +
+                            static_cast<float>(samples[2 * i1 + 1]) * nextWeight;
+            out[at] += l * g;
+            out[at + 1] += r * g;
         }
         cursor += step;
     }

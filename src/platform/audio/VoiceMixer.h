@@ -5,9 +5,10 @@
 //
 // Pitch resamples with linear interpolation. Gain changes ramp across one
 // rendered buffer, and voices that leave the list fade out over one buffer,
-// so mixer blends and stops do not click. A limiter on the sum holds it to
-// kCeiling: it turns down within the first kAttackFrames of a buffer whose
-// peak is over, and comes back up across later buffers over kReleaseSeconds,
+// so mixer blends and stops do not click. A limiter on the sum holds every
+// frame to kCeiling: it sees the whole buffer before it writes, so its gain
+// goes down over the kAttackFrames before a loud frame (all at once only for
+// one at the very start of a buffer) and comes back up over kReleaseSeconds,
 // so music and a burst of effects together are turned down, not clipped.
 #pragma once
 
@@ -21,7 +22,9 @@ namespace rv {
 class VoiceMixer {
 public:
     static constexpr int kChannels = 2;
-    static constexpr float kCeiling = 0.89f;  // about -1 dBFS
+    // About -1.5 dBFS of sample peak, for some room under full scale for the
+    // peaks between samples (a capture of play measures -0.6 to -1 dBTP).
+    static constexpr float kCeiling = 0.84f;
     static constexpr int kAttackFrames = 32;
     static constexpr float kReleaseSeconds = 0.25f;
 
@@ -51,12 +54,20 @@ private:
         bool finished = false;
     };
 
+    // Buffers are limited in blocks of at most this many frames.
+    static constexpr int kLimitBlock = 4096;
+
     void RenderVoice(Playing& voice, float* out, int frames) const;
+    template <typename Sample>
+    void RenderVoiceFrom(Playing& voice, const Sample* samples, float scale, float* out,
+                         int frames) const;
     void Limit(float* out, int frames);
+    void LimitBlock(float* out, int frames);
 
     std::size_t maxVoices_;
     std::vector<Playing> playing_;
     float limiterGain_ = 1.0f;
+    std::vector<float> gains_;  // per frame of a block, made once
 };
 
 }  // namespace rv

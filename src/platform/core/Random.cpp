@@ -4,7 +4,11 @@ namespace rv {
 namespace {
 // splitmix64 seeds xoshiro256**: small, fast, and the same on every platform,
 // unlike the standard library's distributions.
-uint64_t g_state[4] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull, 1};
+struct Xoshiro {
+    uint64_t s[4];
+};
+Xoshiro g_match{{0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull, 1}};
+Xoshiro g_cosmetic{{0xD1B54A32D192ED03ull, 0xABC98388FB8FAC03ull, 0x8CB92BA72F3D8DD7ull, 1}};
 
 uint64_t SplitMix(uint64_t& x) {
     uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -16,16 +20,15 @@ uint64_t SplitMix(uint64_t& x) {
 uint64_t Rotl(uint64_t x, int k) {
     return (x << k) | (x >> (64 - k));
 }
-}  // namespace
 
-void Random::Seed(uint64_t seed) {
-    for (auto& s : g_state) {
+void SeedState(Xoshiro& x, uint64_t seed) {
+    for (auto& s : x.s) {
         s = SplitMix(seed);
     }
 }
 
-uint64_t Random::Next() {
-    uint64_t* s = g_state;
+uint64_t NextOf(Xoshiro& x) {
+    uint64_t* s = x.s;
     const uint64_t result = Rotl(s[1] * 5, 7) * 9;
     const uint64_t t = s[1] << 17;
     s[2] ^= s[0];
@@ -37,12 +40,31 @@ uint64_t Random::Next() {
     return result;
 }
 
-int Random::Range(int min, int max) {
+int RangeOf(Xoshiro& x, int min, int max) {
     if (max <= min) {
         return min;
     }
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min);
-    return static_cast<int>(min + static_cast<int64_t>(Next() % span));
+    return static_cast<int>(min + static_cast<int64_t>(NextOf(x) % span));
+}
+}  // namespace
+
+void Random::Seed(uint64_t seed) {
+    SeedState(g_match, seed);
+    // Another seed for the cosmetic stream, so it does not mirror this one.
+    SeedState(g_cosmetic, ~seed);
+}
+
+uint64_t Random::Next() {
+    return NextOf(g_match);
+}
+
+int Random::Range(int min, int max) {
+    return RangeOf(g_match, min, max);
+}
+
+int CosmeticRandom::Range(int min, int max) {
+    return RangeOf(g_cosmetic, min, max);
 }
 
 float Random::Value() {

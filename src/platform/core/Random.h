@@ -9,6 +9,7 @@ namespace rv {
 
 class Random {
 public:
+    // Seeds this source and CosmeticRandom together.
     static void Seed(uint64_t seed);
     // Integer in [min, max); returns min when max <= min.
     [[nodiscard]] static int Range(int min, int max);
@@ -19,6 +20,14 @@ public:
 
 private:
     static uint64_t Next();
+};
+
+// A stream of its own for choices that only change what is seen or heard
+// (which clip, which flourish), so they never move a seeded match: drawing
+// here leaves Random's sequence as it was. Same ranges as Random.
+class CosmeticRandom {
+public:
+    [[nodiscard]] static int Range(int min, int max);
 };
 
 }  // namespace rv

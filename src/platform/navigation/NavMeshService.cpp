@@ -4,6 +4,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/navigation/NavMeshSource.h"
+#include "platform/navigation/detail/BakeCache.h"
 #include "platform/navigation/detail/CrowdDriver.h"
 #include "platform/navigation/detail/NavMeshData.h"
 #include "platform/navigation/detail/ObstacleCarver.h"
@@ -78,7 +79,7 @@ bool NavMeshService::BuildFrom(const NavMeshBuildInput& input, const std::string
     }
     Clear();
     std::string error;
-    data_ = detail::BuildNavMeshData(input, settings_, error);
+    data_ = MakeMesh(input, label, error);
     if (!data_) {
         if (input.triangleCount() == 0) {
             // Menus and loaders have no floor on purpose.
@@ -101,6 +102,41 @@ bool NavMeshService::BuildFrom(const NavMeshBuildInput& input, const std::string
         crowd_->SetDestination(*agent, target);
     }
     return true;
+}
+
+std::unique_ptr<detail::NavMeshData> NavMeshService::MakeMesh(const NavMeshBuildInput& input,
+                                                              const std::string& label,
+                                                              std::string& error) {
+    fromCache_ = false;
+    if (cacheFolder_.empty() || input.triangleCount() == 0) {
+        return detail::BuildNavMeshData(input, settings_, error);
+    }
+    const uint64_t key = detail::BakeKey(input, settings_);
+    const std::filesystem::path file = detail::BakeFile(cacheFolder_, key);
+    detail::BakedMesh baked;
+    std::string why;
+    switch (detail::ReadBake(file, key, baked, why)) {
+        case detail::BakeRead::Loaded:
+            if (auto data = detail::AssembleNavMesh(baked, settings_, why)) {
+                fromCache_ = true;
+                return data;
+            }
+            [[fallthrough]];
+        case detail::BakeRead::Damaged:
+            LogWarning("navigation: the cached mesh of ", label, " (", file.string(),
+                       ") is damaged: ", why, "; built again");
+            break;
+        case detail::BakeRead::Missing:
+            break;
+    }
+    if (!detail::BakeNavMesh(input, settings_, baked, error)) {
+        return nullptr;
+    }
+    if (!detail::WriteBake(file, key, baked, why)) {
+        LogWarning("navigation: the mesh of ", label, " is not cached in ", cacheFolder_.string(),
+                   ": ", why);
+    }
+    return detail::AssembleNavMesh(baked, settings_, error);
 }
 
 void NavMeshService::Clear() {

@@ -29,6 +29,7 @@
 #include "platform/scene/FrameLoop.h"
 #include "platform/scene/Scene.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +63,12 @@ public:
     // Used from the next build on; impossible values are corrected with a log line.
     void SetSettings(const NavMeshSettings& settings);
     [[nodiscard]] const NavMeshSettings& settings() const { return settings_; }
+    // Keeps each build's tile layers in this folder, named by a hash of the
+    // geometry and settings, and reads them back instead of building when
+    // they match; a damaged file is rebuilt with a log line. Empty: off.
+    void SetBakeCache(std::filesystem::path folder) { cacheFolder_ = std::move(folder); }
+    // Whether the current mesh came from the bake cache.
+    [[nodiscard]] bool meshFromCache() const { return fromCache_; }
 
     // Gathers the scene's geometry and builds the mesh; then agents are
     // placed, obstacles carved and agents' destinations planned again.
@@ -98,10 +105,15 @@ private:
     void Register(NavMeshObstacle* obstacle);
     void Unregister(NavMeshObstacle* obstacle);
     bool BuildFrom(const NavMeshBuildInput& input, const std::string& label);
+    [[nodiscard]] std::unique_ptr<detail::NavMeshData> MakeMesh(const NavMeshBuildInput& input,
+                                                                const std::string& label,
+                                                                std::string& error);
     void AdoptLiveComponents(Scene& scene);
 
     NavMeshSettings settings_;
     Gatherer gatherer_;
+    std::filesystem::path cacheFolder_;
+    bool fromCache_ = false;
     std::unique_ptr<detail::NavMeshData> data_;
     std::unique_ptr<detail::CrowdDriver> crowd_;
     std::unique_ptr<detail::ObstacleCarver> carver_;

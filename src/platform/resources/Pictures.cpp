@@ -9,6 +9,16 @@
 namespace rv {
 namespace {
 
+// Every interface picture made here gets a version of its own: a frame
+// animation frees one and makes the next of the same size, which the
+// allocator likes to put at the same address, and a renderer that knows
+// pictures by address and version would keep showing the old one. Far above
+// the small versions of pictures that are bumped in place.
+uint64_t NextUiVersion() {
+    static uint64_t next = uint64_t{1} << 40;
+    return ++next;
+}
+
 std::map<std::string, Pictures::Maker, std::less<>>& Makers() {
     static std::map<std::string, Pictures::Maker, std::less<>> makers;
     return makers;
@@ -86,6 +96,7 @@ std::shared_ptr<UiTexture> Pictures::LoadUiTexture(std::string_view path) {
     }
     image = WithAlpha(image);
     auto t = std::make_shared<UiTexture>();
+    t->version = NextUiVersion();
     t->width = image.width;
     t->height = image.height;
     t->rgba.resize(image.pixels.size());

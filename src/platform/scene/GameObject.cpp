@@ -4,6 +4,13 @@
 #include "platform/scene/Scene.h"
 
 namespace rv {
+namespace {
+uint64_t g_layersVersion = 1;
+}  // namespace
+
+uint64_t GameObject::layersVersion() {
+    return g_layersVersion;
+}
 
 GameObject::GameObject(Scene* scene, std::string name)
     : scene_(scene), name_(std::move(name)), transform_(this) {}
@@ -14,6 +21,9 @@ GameObject::~GameObject() {
         c->parent_ = nullptr;
         c->MarkDirty();
     }
+    if (!transform_.children_.empty()) {
+        Transform::HierarchyChanged();
+    }
     // Components go before the transform they might still read.
     components_.clear();
 }
@@ -23,7 +33,10 @@ void GameObject::SetLayer(int layer) {
         LogWarning("object '", name_, "': layer ", layer, " outside 0-31, kept ", layer_);
         return;
     }
-    layer_ = layer;
+    if (layer != layer_) {
+        layer_ = layer;
+        ++g_layersVersion;
+    }
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -41,6 +54,7 @@ void GameObject::SetActive(bool active) {
     }
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    scene_->StructureChanged();
     HierarchyChanged(wasActive);
 }
 
@@ -96,6 +110,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, uint8_t ticks) {
     c->ticks_ = ticks;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    scene_->StructureChanged();
     scene_->ComponentAdded(raw);
 }
 

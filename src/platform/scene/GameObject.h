@@ -26,6 +26,9 @@ public:
     void SetTag(std::string_view tag) { tag_ = tag; }
     [[nodiscard]] bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     [[nodiscard]] int layer() const { return layer_; }
+    // Changes whenever any object's layer changes, so per-tick checks of
+    // many objects' layers can be skipped while it stays.
+    [[nodiscard]] static uint64_t layersVersion();
     void SetLayer(int layer);
 
     [[nodiscard]] bool activeSelf() const { return activeSelf_; }

@@ -32,6 +32,7 @@ Scene* Scene::Current() {
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
+    StructureChanged();
     GameObject* o = objects_.back().get();
     if (parent) {
         o->transform()->SetParent(parent, false);
@@ -259,6 +260,7 @@ void Scene::CollectSubtree(GameObject* root, std::vector<GameObject*>& out) {
 }
 
 void Scene::DestroyNow(GameObject* root) {
+    StructureChanged();
     if (root->activeInHierarchy()) {
         root->Deactivate();
     }
@@ -285,9 +287,11 @@ void Scene::DestroyNow(GameObject* root) {
             objects_.erase(found);
         }
     }
+    StructureChanged();  // again: callbacks above may have looked things up
 }
 
 void Scene::DestroyComponentNow(Component* c) {
+    StructureChanged();
     GameObject* o = c->owner_;
     if (c->live_) {
         DisableComponent(c);
@@ -302,6 +306,7 @@ void Scene::DestroyComponentNow(Component* c) {
     if (found != list.end()) {
         list.erase(found);
     }
+    StructureChanged();  // again: its callbacks may have looked things up
 }
 
 void Scene::ApplyDestroys() {

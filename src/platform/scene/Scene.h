@@ -9,9 +9,12 @@
 #include "platform/scene/GameObject.h"
 #include "platform/time/Sequence.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace rv {
@@ -50,24 +53,16 @@ public:
 
     template <typename T>
     [[nodiscard]] T* FindObjectOfType() const {
-        for (const auto& o : objects_) {
-            if (o->activeInHierarchy()) {
-                if (T* t = o->GetComponent<T>()) {
-                    return t;
-                }
-            }
-        }
-        return nullptr;
+        const std::vector<void*>& found = Found<T>();
+        return found.empty() ? nullptr : static_cast<T*>(found.front());
     }
     template <typename T>
     [[nodiscard]] std::vector<T*> FindObjectsOfType() const {
+        const std::vector<void*>& found = Found<T>();
         std::vector<T*> out;
-        for (const auto& o : objects_) {
-            if (o->activeInHierarchy()) {
-                for (T* t : o->GetComponents<T>()) {
-                    out.push_back(t);
-                }
-            }
+        out.reserve(found.size());
+        for (void* p : found) {
+            out.push_back(static_cast<T*>(p));
         }
         return out;
     }
@@ -150,7 +145,44 @@ private:
     void UnloadAll();
     static void CompactList(std::vector<Component*>& list);
 
+    // Type lookups are asked every frame by some callers, so their answers
+    // are kept until an object or component comes or goes, an object is
+    // switched on or off, or anything is re-parented.
+    struct FoundOfType {
+        uint64_t structure = 0;
+        uint64_t hierarchy = 0;
+        std::vector<void*> found;  // T* of the type it is kept for
+    };
+    template <typename T>
+    [[nodiscard]] const std::vector<void*>& Found() const {
+        FoundOfType& f = foundOfType_[std::type_index(typeid(T))];
+        if (f.structure == structureVersion_ && f.hierarchy == Transform::hierarchyVersion()) {
+            return f.found;
+        }
+        f.found.clear();
+        for (const auto& o : objects_) {
+            bool active = false, checked = false;
+            for (const auto& c : o->components()) {
+                if (T* t = dynamic_cast<T*>(c.get())) {
+                    if (!checked) {
+                        active = o->activeInHierarchy();
+                        checked = true;
+                    }
+                    if (active) {
+                        f.found.push_back(t);
+                    }
+                }
+            }
+        }
+        f.structure = structureVersion_;
+        f.hierarchy = Transform::hierarchyVersion();
+        return f.found;
+    }
+    void StructureChanged() { ++structureVersion_; }
+
     std::vector<std::unique_ptr<GameObject>> objects_;
+    uint64_t structureVersion_ = 1;
+    mutable std::unordered_map<std::type_index, FoundOfType> foundOfType_;
     std::vector<Component*> fixedList_, updateList_, lateList_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> batchPending_;

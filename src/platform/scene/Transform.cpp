@@ -11,7 +11,16 @@ namespace {
 // Versions are drawn from one counter, so a transform never gets back a
 // number it had before, even when destroyed and made again at one address.
 uint64_t g_lastVersion = 1;
+uint64_t g_hierarchyVersion = 1;
 }  // namespace
+
+uint64_t Transform::hierarchyVersion() {
+    return g_hierarchyVersion;
+}
+
+void Transform::HierarchyChanged() {
+    ++g_hierarchyVersion;
+}
 
 const Mat4& Transform::localToWorldMatrix() const {
     if (dirty_) {
@@ -149,6 +158,7 @@ void Transform::Detach() {
     if (parent_) {
         std::erase(parent_->children_, this);
         parent_ = nullptr;
+        HierarchyChanged();
     }
 }
 
@@ -165,6 +175,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) {
         parent_->children_.push_back(this);
     }
+    HierarchyChanged();
     if (worldPositionStays) {
         SetPosition(p);
         SetRotation(r);

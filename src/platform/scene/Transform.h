@@ -52,6 +52,9 @@ public:
     // per-tick work can skip what stayed put. Never 0.
     [[nodiscard]] uint64_t version() const;
     [[nodiscard]] const Mat4& worldToLocalMatrix() const;
+    // Changes whenever any transform gains, loses or changes its parent, so
+    // caches over many transforms can tell that nothing was re-parented.
+    [[nodiscard]] static uint64_t hierarchyVersion();
 
     [[nodiscard]] Vec3 TransformPoint(const Vec3& local) const;
     [[nodiscard]] Vec3 InverseTransformPoint(const Vec3& world) const;
@@ -84,6 +87,7 @@ private:
     friend class Scene;
     void MarkDirty();
     void Detach();
+    static void HierarchyChanged();
 
     GameObject* owner_;
     Transform* parent_ = nullptr;

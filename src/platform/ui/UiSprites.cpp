@@ -5,12 +5,23 @@
 #include <cmath>
 #include <functional>
 #include <future>
+#include <map>
 #include <mutex>
 #include <span>
 #include <vector>
 
 namespace rv {
 namespace {
+
+// Pictures made at run time, by name: made at the first ask, then kept.
+struct Registration {
+    UiSprites::Maker make;
+    std::shared_ptr<const UiTexture> texture;
+};
+std::map<std::string, Registration, std::less<>>& Registered() {
+    static std::map<std::string, Registration, std::less<>> pictures;
+    return pictures;
+}
 
 constexpr int kAtlasWidth = 1024;
 constexpr int kAtlasHeight = 512;
@@ -326,7 +337,31 @@ bool UiSprites::Find(std::string_view name, UiSprite& out) {
             return true;
         }
     }
-    return false;
+    auto it = Registered().find(name);
+    if (it == Registered().end()) {
+        return false;
+    }
+    Registration& r = it->second;
+    if (r.make) {
+        r.texture = r.make();
+        r.make = nullptr;  // asked once, whatever it gave
+    }
+    if (!r.texture) {
+        return false;
+    }
+    out = UiSprite{};
+    out.texture = r.texture.get();
+    return true;
+}
+
+void UiSprites::Register(std::string name, Maker make) {
+    Registered()[std::move(name)] = {std::move(make), nullptr};
+}
+
+void UiSprites::Unregister(std::string_view name) {
+    if (auto it = Registered().find(name); it != Registered().end()) {
+        Registered().erase(it);
+    }
 }
 
 std::string_view UiSprites::NameOf(UiShape shape) {

@@ -2,11 +2,15 @@
 // atlas texture on first use (anti-aliased, white unless the shape has its
 // own colours, so an Image's colour tints them), once per process. The rounded rectangle has
 // borders for sliced drawing. Sprites are also found by name ("circle",
-// "rounded", ...) for authored data.
+// "rounded", ...) for authored data, and so are pictures the game makes at
+// run time and registers under a name of its own (main thread only).
 #pragma once
 
 #include "platform/ui/UiSprite.h"
 
+#include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 
 namespace rv {
@@ -40,6 +44,13 @@ public:
     [[nodiscard]] static UiSprite Get(UiShape shape);
     // False (and `out` untouched) for an unknown name.
     static bool Find(std::string_view name, UiSprite& out);
+    // Makes `Find(name)` give the whole picture `make` returns, asked for at
+    // the first Find and kept (none: Find is false for the name from then
+    // on); a shape's name cannot be taken. Registering again or unregistering
+    // ends the picture that Find gave for the name.
+    using Maker = std::function<std::shared_ptr<const UiTexture>()>;
+    static void Register(std::string name, Maker make);
+    static void Unregister(std::string_view name);
     [[nodiscard]] static std::string_view NameOf(UiShape shape);
     [[nodiscard]] static const UiTexture& Atlas();
 };

@@ -8,16 +8,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace rv {
 namespace {
 
 float Rms(const AudioClip& clip) {
+    const std::vector<float> samples = clip.ToFloats();
     double sum = 0.0;
-    for (float s : clip.Samples()) {
+    for (float s : samples) {
         sum += static_cast<double>(s) * s;
     }
-    return static_cast<float>(std::sqrt(sum / std::max<size_t>(1, clip.Samples().size())));
+    return static_cast<float>(std::sqrt(sum / std::max<size_t>(1, samples.size())));
 }
 
 class AudioLibraryTest : public ::testing::Test {
@@ -47,7 +50,7 @@ TEST_F(AudioLibraryTest, EveryClipIsAudibleFiniteAndWithinRange) {
         EXPECT_GT(clip->Length(), 0.04f);
         EXPECT_LE(clip->Length(), 70.0f);
         float peak = 0.0f;
-        for (float s : clip->Samples()) {
+        for (float s : clip->ToFloats()) {
             ASSERT_TRUE(std::isfinite(s));
             peak = std::max(peak, std::fabs(s));
         }
@@ -87,20 +90,23 @@ TEST_F(AudioLibraryTest, SongsAreStereoOverAMinuteAndMasteredAlike) {
         EXPECT_EQ(clip->Channels(), 2);
         EXPECT_NEAR(clip->Length(), music::SongSeconds(c.bpm, c.bars), 1e-3f);
         EXPECT_GE(clip->Length(), 60.0f);
-        synth::Sound sound{2, clip->Samples()};
+        // Kept at 16 bits: half the memory of floats.
+        EXPECT_TRUE(clip->Compact());
+        EXPECT_EQ(clip->SampleBytes(), static_cast<size_t>(clip->FrameCount()) * 2 * 2);
+        const std::vector<float> samples = clip->ToFloats();
+        synth::Sound sound{2, samples};
         EXPECT_NEAR(synth::IntegratedLoudness(sound), -16.0, 0.5);
         float peak = 0.0f;
-        for (float s : clip->Samples()) {
+        for (float s : samples) {
             peak = std::max(peak, std::fabs(s));
         }
-        EXPECT_LE(peak, 0.8f);
+        EXPECT_LE(peak, 0.8f + 1.0f / 32767);  // the limiter's ceiling, to 16 bits
         // No stretch of a song is left silent: every second carries sound.
         const auto perSecond = static_cast<size_t>(kAudioSampleRate) * 2;
-        for (size_t at = 0; at + perSecond <= clip->Samples().size(); at += perSecond) {
-            synth::Sound second{
-                2,
-                {clip->Samples().begin() + static_cast<std::ptrdiff_t>(at),
-                 clip->Samples().begin() + static_cast<std::ptrdiff_t>(at + perSecond)}};
+        for (size_t at = 0; at + perSecond <= samples.size(); at += perSecond) {
+            synth::Sound second{2,
+                                {samples.begin() + static_cast<std::ptrdiff_t>(at),
+                                 samples.begin() + static_cast<std::ptrdiff_t>(at + perSecond)}};
             ASSERT_GT(Rms(AudioClip("second", 2, second.samples)), 0.01f)
                 << "second " << at / perSecond;
         }
@@ -111,7 +117,7 @@ TEST_F(AudioLibraryTest, SynthesisIsDeterministicAndVariantsDiffer) {
     AudioLibrary again;
     for (const std::string& name : library->Names()) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(again.Get(name)->Samples(), library->Get(name)->Samples());
+        EXPECT_EQ(again.Get(name)->ToFloats(), library->Get(name)->ToFloats());
     }
     EXPECT_NE(library->Get("ball_hit_1")->Samples(), library->Get("ball_hit_2")->Samples());
     EXPECT_NE(library->Get("footstep_1")->Samples(), library->Get("footstep_3")->Samples());
@@ -144,7 +150,8 @@ TEST(AudioLibrary, PreparedClipsAreMadeOffThreadAndMatchTheDirectOnes) {
     prepared.Prepare({"music_victory", "ui_click", "kazoo"});
     prepared.Prepare({"music_victory"});  // already on its way: not started twice
     EXPECT_EQ(prepared.SynthesisedCount(), 0u);
-    EXPECT_EQ(prepared.Get("music_victory")->Samples(), direct.Get("music_victory")->Samples());
+    EXPECT_EQ(prepared.Get("music_victory")->CompactSamples(),
+              direct.Get("music_victory")->CompactSamples());
     EXPECT_EQ(prepared.Get("ui_click")->Samples(), direct.Get("ui_click")->Samples());
     EXPECT_EQ(prepared.SynthesisedCount(), 2u);
     // One left running when the library goes is waited for, not cut off.
@@ -173,6 +180,21 @@ TEST(AudioClip, RepairsDamagedSamples) {
     AudioClip odd("odd", 5, samples, -1);
     EXPECT_EQ(odd.Channels(), 1);
     EXPECT_EQ(odd.SampleRate(), kAudioSampleRate);
+}
+
+TEST(AudioClip, ACompactClipKeepsItsSamplesTo16BitsInHalfTheMemory) {
+    const std::vector<float> samples{0.5f, -0.25f, 1.0f, -1.0f, 1.5f, std::nanf(""), 0.0001f, 0};
+    AudioClip compact("c", 2, samples, kAudioSampleRate, SampleStorage::Compact16);
+    EXPECT_TRUE(compact.Compact());
+    EXPECT_TRUE(compact.Samples().empty());
+    EXPECT_EQ(compact.FrameCount(), 4);
+    EXPECT_EQ(compact.SampleBytes(), samples.size() * 2);
+    const std::vector<float> back = compact.ToFloats();
+    const float expected[] = {0.5f, -0.25f, 1.0f, -1.0f, 1.0f, 0.0f, 0.0001f, 0};  // held, repaired
+    ASSERT_EQ(back.size(), std::size(expected));
+    for (size_t i = 0; i < back.size(); ++i) {
+        EXPECT_NEAR(back[i], expected[i], 1.0f / 32767) << i;
+    }
 }
 
 }  // namespace

@@ -186,5 +186,66 @@ TEST(SoundSynthMastering, LimiterRampsInsteadOfClipping) {
     EXPECT_NEAR(peakOf(10000, 50), 0.5f, 0.02f);
 }
 
+Sound MonoTone(float seconds, float amplitude) {
+    Sound s = Silence(seconds, 1);
+    Oscillator osc;
+    for (float& x : s.samples) {
+        x = amplitude * osc.Next(1000.0f);
+    }
+    return s;
+}
+
+// A knock: one loud sample on a faint decaying tail, all peak and little body.
+Sound Knock(float amplitude) {
+    Sound s = MonoTone(0.2f, amplitude * 0.05f);
+    for (size_t i = 0; i < s.samples.size(); ++i) {
+        s.samples[i] *= std::exp(-static_cast<float>(i) / 2000.0f);
+    }
+    s.samples[10] = amplitude;
+    return s;
+}
+
+TEST(SoundSynthShortLoudness, MomentaryLoudnessAndTruePeakOfTones) {
+    // Mono is heard on both speakers: it reads like the same stereo tone.
+    EXPECT_NEAR(MaxMomentaryLoudness(MonoTone(1, 0.5f)), 20 * std::log10(0.5), 0.2);
+    EXPECT_NEAR(MaxMomentaryLoudness(StereoTone(1, 0.5f)), 20 * std::log10(0.5), 0.2);
+    // A tenth of a second fills a quarter of the 400 ms window: 6 dB less.
+    EXPECT_NEAR(MaxMomentaryLoudness(MonoTone(0.1f, 0.5f)), 20 * std::log10(0.5) - 6.02, 0.3);
+    EXPECT_NEAR(TruePeak(MonoTone(0.5f, 0.5f)), 20 * std::log10(0.5), 0.1);
+    EXPECT_TRUE(std::isinf(MaxMomentaryLoudness(Silence(0.5f, 1))));
+    EXPECT_TRUE(std::isinf(TruePeak(Silence(0.5f, 2))));
+}
+
+TEST(SoundSynthShortLoudness, QuietAndLoudClipsMeetAtTheTargetUnderTheCeiling) {
+    const struct {
+        const char* name;
+        Sound sound;
+        bool reachesTarget;
+    } cases[] = {
+        {"quiet tone", MonoTone(0.3f, 0.01f), true},
+        {"loud stereo tone", StereoTone(0.8f, 0.95f), true},
+        {"quiet knock", Knock(0.05f), false},
+        {"loud knock", Knock(1.5f), false},
+    };
+    constexpr double kTarget = -20, kCeiling = -1.5, kMaxLimit = 6;
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        const double before = MaxMomentaryLoudness(c.sound);
+        NormaliseShortLoudness(c.sound, kTarget, kCeiling, kMaxLimit);
+        EXPECT_LE(TruePeak(c.sound), kCeiling);
+        const double after = MaxMomentaryLoudness(c.sound);
+        if (c.reachesTarget) {
+            EXPECT_NEAR(after, kTarget, 0.3);
+        } else {
+            // All peak: limited by no more than it may be, then left quieter.
+            EXPECT_LT(after, kTarget - 1);
+            EXPECT_GT(after, before - 60);
+        }
+    }
+    Sound silence = Silence(0.2f, 1);
+    NormaliseShortLoudness(silence, kTarget, kCeiling, kMaxLimit);
+    EXPECT_EQ(Peak(silence), 0.0f);
+}
+
 }  // namespace
 }  // namespace rv::synth

@@ -169,7 +169,7 @@ TEST(VoiceMixer, ALoudSumIsTurnedDownNotClippedAndComesBackAfterwards) {
     for (float s : out) {
         peak = std::max(peak, std::fabs(s));
     }
-    EXPECT_LT(peak, 1.0f);  // not a single clipped sample, even in the attack
+    EXPECT_LE(peak, VoiceMixer::kCeiling + 1e-5f);  // held from the very first frame
     EXPECT_NEAR(out.back(), VoiceMixer::kCeiling, 1e-5f);
     out = Render(mixer);
     EXPECT_NEAR(out.front(), VoiceMixer::kCeiling, 1e-5f);
@@ -184,6 +184,45 @@ TEST(VoiceMixer, ALoudSumIsTurnedDownNotClippedAndComesBackAfterwards) {
     }
     EXPECT_FLOAT_EQ(mixer.LimiterGain(), 1.0f);
     EXPECT_NEAR(out.back(), 0.2f, 1e-6f);
+}
+
+TEST(VoiceMixer, ACompactClipSoundsLikeItsFloatOriginal) {
+    std::vector<float> wave(2 * kFrames);
+    for (size_t i = 0; i < wave.size(); ++i) {
+        wave[i] = 0.6f * std::sin(static_cast<float>(i) * 0.05f);
+    }
+    const auto floats = std::make_shared<const AudioClip>("f", 2, wave);
+    const auto compact =
+        std::make_shared<const AudioClip>("c", 2, wave, kAudioSampleRate, SampleStorage::Compact16);
+    for (float pitch : {1.0f, 0.73f}) {
+        SCOPED_TRACE(pitch);
+        VoiceMixer a;
+        VoiceMixer b;
+        a.SetVoices({Voice(1, floats, 0.9f, pitch)});
+        b.SetVoices({Voice(1, compact, 0.9f, pitch)});
+        const auto outA = Render(a);
+        const auto outB = Render(b);
+        for (size_t i = 0; i < outA.size(); ++i) {
+            ASSERT_NEAR(outA[i], outB[i], 2.0f / 32767) << i;
+        }
+    }
+}
+
+TEST(VoiceMixer, ALoudMomentInAQuietBufferIsHeldToTheCeilingWithTheGainEasedDownBeforeIt) {
+    VoiceMixer mixer;
+    std::vector<float> burst(kFrames, 0.3f);
+    for (int i = 150; i < 160; ++i) {
+        burst[static_cast<size_t>(i)] = 1.6f;
+    }
+    mixer.SetVoices({Voice(1, std::make_shared<const AudioClip>("burst", 1, burst))});
+    const auto out = Render(mixer);
+    for (int f = 0; f < kFrames; ++f) {
+        ASSERT_LE(std::fabs(out[2 * f]), VoiceMixer::kCeiling + 1e-5f) << f;
+    }
+    EXPECT_NEAR(out[2 * 100], 0.3f, 1e-6f);                       // well before it: untouched
+    EXPECT_LT(out[2 * 145], 0.3f);                                // just before it: already lower
+    EXPECT_GT(out[2 * 145], 0.3f * VoiceMixer::kCeiling / 1.6f);  // eased, not dropped
+    EXPECT_NEAR(out[2 * 155], VoiceMixer::kCeiling, 1e-5f);
 }
 
 }  // namespace

@@ -50,5 +50,34 @@ TEST(Random, FloatRangeStaysInsideBothEnds) {
     EXPECT_EQ(Random::Range(3.0f, 3.0f), 3.0f);
 }
 
+TEST(CosmeticRandom, DrawsLeaveTheMatchSequenceAlone) {
+    auto matchDraws = [](int cosmeticPerStep) {
+        Random::Seed(9);
+        std::vector<int> out;
+        for (int i = 0; i < 50; ++i) {
+            for (int k = 0; k < cosmeticPerStep; ++k) {
+                const int v = CosmeticRandom::Range(0, 4);
+                EXPECT_TRUE(v >= 0 && v < 4);
+            }
+            out.push_back(Random::Range(0, 1000));
+        }
+        return out;
+    };
+    EXPECT_EQ(matchDraws(0), matchDraws(3));
+}
+
+TEST(CosmeticRandom, IsSeededWithTheMatchAndReplays) {
+    auto draw = [](uint64_t seed) {
+        Random::Seed(seed);
+        std::vector<int> out;
+        for (int i = 0; i < 50; ++i) {
+            out.push_back(CosmeticRandom::Range(0, 1000));
+        }
+        return out;
+    };
+    EXPECT_EQ(draw(5), draw(5));
+    EXPECT_NE(draw(5), draw(6));
+}
+
 }  // namespace
 }  // namespace rv

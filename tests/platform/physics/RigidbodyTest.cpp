@@ -219,6 +219,36 @@ TEST_F(RigidbodyTest, ChildCollidersFormOneBodyAndReportOnBothObjects) {
     EXPECT_EQ(left->GetComponent<Collider>()->attachedRigidbody(), Body(root));
 }
 
+TEST_F(RigidbodyTest, BodyUnderAnotherMovingBodyIsNotDraggedAlong) {
+    // The inner body joins the world first, so a write-back in joining order
+    // would place it before its parent moves and the parent's move would
+    // carry it a second time. Both fall freely, so they must fall alike.
+    GameObject* outer = world.Create("Outer");
+    outer->transform()->SetPosition({0, 10, 0});
+    outer->AddComponent<SphereCollider>()->SetRadius(0.3f);
+    GameObject* inner = world.Create("Inner", outer->transform());
+    inner->transform()->SetLocalPosition({2, 0, 0});
+    inner->AddComponent<SphereCollider>()->SetRadius(0.3f);
+    inner->AddComponent<Rigidbody>();
+    outer->AddComponent<Rigidbody>();
+    Ticks(25);
+    const float outerY = outer->transform()->position().y;
+    EXPECT_LT(outerY, 9.0f);
+    EXPECT_NEAR(inner->transform()->position().y, outerY, 1e-4f);
+    EXPECT_NEAR(Body(inner)->position().y, outerY, 1e-4f);
+    EXPECT_NEAR(inner->transform()->position().x, 2.0f, 1e-4f);
+
+    // A resting inner body stays put while the body above it is thrown.
+    Body(inner)->SetUseGravity(false);
+    Body(inner)->SetVelocity(Vec3(0));
+    Body(inner)->Sleep();
+    const Vec3 rest = inner->transform()->position();
+    Body(outer)->AddForce({0, 0, 5}, ForceMode::VelocityChange);
+    Ticks(10);
+    EXPECT_GT(outer->transform()->position().z, 0.5f);
+    EXPECT_NEAR(glm::length(inner->transform()->position() - rest), 0.0f, 1e-4f);
+}
+
 TEST_F(RigidbodyTest, ChangingARadiusAtRunTimeTakesEffect) {
     Floor();
     GameObject* ball = Ball("Ball", {0, 0.2f, 0});

@@ -31,6 +31,24 @@ TEST(Pictures, MadePicturesComeAsTexturesWithTheirRowsBottomUp) {
     EXPECT_EQ(Pictures::LoadTexture("Rows/a"), nullptr);
 }
 
+TEST(Pictures, AnInterfacePictureMadeWhereAFreedOneWasIsNeverTakenForIt) {
+    // A frame animation drops each picture for the next; a renderer knows
+    // them by address, storage and version, which must not all repeat.
+    Pictures::Register("Rows", TwoRows);
+    auto last = Pictures::LoadUiTexture("Rows/a");
+    for (int i = 0; i < 20; ++i) {
+        const UiTexture* address = last.get();
+        const uint8_t* storage = last->rgba.data();
+        const uint64_t version = last->version;
+        last.reset();
+        last = Pictures::LoadUiTexture("Rows/a");
+        ASSERT_NE(last, nullptr);
+        EXPECT_FALSE(last.get() == address && last->rgba.data() == storage &&
+                     last->version == version);
+    }
+    Pictures::Unregister("Rows");
+}
+
 TEST(Pictures, APictureNothingHasGivesNone) {
     PixelImage out;
     EXPECT_FALSE(Pictures::Load("NoSuchFolder/frame_00001", out));

@@ -201,6 +201,55 @@ TEST_F(Lifecycle, LookupsByTypeTagChildrenAndParents) {
     EXPECT_EQ(root->transform()->Find("b"), b->transform());
 }
 
+// Looks the scene up while it is being taken down, the way a component
+// tidying after itself does; the answer must not outlive what it names.
+class LooksUpOnDisable : public Component {
+public:
+    void OnDisable() override { seen = static_cast<int>(FindObjectsOfType<Quiet>().size()); }
+    int seen = 0;
+};
+
+TEST_F(Lifecycle, TypeLookupsFollowEveryChangeOfTheScene) {
+    Scene& scene = world.scene();
+    GameObject* holder = world.Create("holder");
+    GameObject* first = world.Create("first", holder->transform());
+    first->AddComponent<Quiet>();
+    auto names = [&] {
+        std::string out;
+        for (const Quiet* q : scene.FindObjectsOfType<Quiet>()) {
+            out += q->gameObject()->name() + " ";
+        }
+        return out;
+    };
+    EXPECT_EQ(names(), "first ");
+    GameObject* second = world.Create("second");
+    second->AddComponent<Quiet>();
+    second->AddComponent<Quiet>();
+    EXPECT_EQ(names(), "first second second ");
+
+    // Each step changes the answer, asked again right after it.
+    holder->SetActive(false);
+    EXPECT_EQ(names(), "second second ");
+    first->transform()->SetParent(nullptr);
+    EXPECT_EQ(names(), "first second second ");
+    second->transform()->SetParent(holder->transform());
+    EXPECT_EQ(names(), "first ");
+    EXPECT_EQ(scene.FindObjectOfType<Quiet>()->gameObject(), first);
+    holder->SetActive(true);
+    scene.Destroy(second->GetComponent<Quiet>());
+    world.Step();
+    EXPECT_EQ(names(), "first second ");
+
+    second->transform()->SetParent(nullptr);
+    second->AddComponent<LooksUpOnDisable>();
+    scene.Destroy(second);
+    world.Step();
+    EXPECT_EQ(names(), "first ");
+    scene.Destroy(first);
+    world.Step();
+    EXPECT_EQ(scene.FindObjectOfType<Quiet>(), nullptr);
+}
+
 TEST_F(Lifecycle, TemplateInstancesAwakeAfterTheirWholeHierarchyExists) {
     Template tpl("pair", [](Scene& s) {
         GameObject* root = s.CreateObject("root");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace rv {
 namespace {
@@ -204,6 +205,43 @@ TEST(UiSprites, ShapesAreWhereTheyShouldBe) {
     EXPECT_TRUE(UiSprites::Find("coin", found));
     EXPECT_EQ(found.uv.x, UiSprites::Get(UiShape::Coin).uv.x);
     EXPECT_FALSE(UiSprites::Find("no such picture", found));
+}
+
+TEST(UiSprites, RegisteredPicturesAreMadeAtTheFirstFindAndKept) {
+    int made = 0;
+    auto picture = std::make_shared<UiTexture>();
+    picture->width = picture->height = 2;
+    picture->rgba.assign(16, 200);
+    UiSprites::Register("test_made", [&made, picture] {
+        ++made;
+        return picture;
+    });
+    UiSprites::Register("test_none", [&made]() -> std::shared_ptr<const UiTexture> {
+        ++made;
+        return nullptr;
+    });
+    UiSprites::Register("coin", [&made] {  // a shape's name stays the shape's
+        ++made;
+        return std::make_shared<UiTexture>();
+    });
+    EXPECT_EQ(made, 0) << "nothing is made before it is asked for";
+
+    UiSprite found;
+    ASSERT_TRUE(UiSprites::Find("test_made", found));
+    EXPECT_EQ(found.texture, picture.get());
+    EXPECT_EQ(found.PixelSize(), Vec2(2, 2));
+    ASSERT_TRUE(UiSprites::Find("test_made", found));
+    EXPECT_FALSE(UiSprites::Find("test_none", found));
+    EXPECT_FALSE(UiSprites::Find("test_none", found));
+    ASSERT_TRUE(UiSprites::Find("coin", found));
+    EXPECT_EQ(found.texture, &UiSprites::Atlas());
+    EXPECT_EQ(made, 2) << "each maker asked once";
+
+    UiSprites::Unregister("test_made");
+    UiSprites::Unregister("test_none");
+    UiSprites::Unregister("coin");
+    EXPECT_FALSE(UiSprites::Find("test_made", found));
+    EXPECT_TRUE(UiSprites::Find("coin", found));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ constexpr int kMaxLayersPerColumn = 32;
 // Tiles beyond this are a scene error (a stray vertex far away, usually).
 constexpr int kMaxTileColumns = 64 * 64;
 constexpr int kQueryNodes = 2048;
+constexpr float kMaxSimplificationError = 1.3f;
 
 // Tiles stay uncompressed: our arenas are small, and a copy is faster than
 // compressing on every carve.
@@ -199,7 +200,7 @@ rcConfig MakeConfig(const NavMeshSettings& s, const Geometry& g) {
     cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
     cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
     cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
-    cfg.maxSimplificationError = 1.3f;
+    cfg.maxSimplificationError = kMaxSimplificationError;
     cfg.minRegionArea = 8 * 8;
     cfg.mergeRegionArea = 20 * 20;
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
@@ -435,6 +436,41 @@ void FreeLayers(std::vector<LayerData>& layers) {
     }
 }
 
+// Baked layers from elsewhere (a cache file) are checked before Detour reads
+// them: each must be one of our uncompressed layers of a tile in the grid.
+bool LayersFit(const BakedMesh& baked, std::string& error) {
+    if (baked.tilesX < 1 || baked.tilesZ < 1 || baked.tilesX * baked.tilesZ > kMaxTileColumns ||
+        !std::isfinite(baked.origin[0]) || !std::isfinite(baked.origin[1]) ||
+        !std::isfinite(baked.origin[2])) {
+        error = "the tile grid is not usable";
+        return false;
+    }
+    if (baked.layers.empty() || baked.layers.size() > static_cast<size_t>(baked.tilesX) *
+                                                          static_cast<size_t>(baked.tilesZ) *
+                                                          kMaxLayersPerColumn) {
+        error = Str(baked.layers.size(), " tile layers do not fit the tile grid");
+        return false;
+    }
+    // Detour aligns the header to four bytes.
+    const size_t headerSize = (sizeof(dtTileCacheLayerHeader) + 3) & ~size_t{3};
+    for (const std::vector<unsigned char>& bytes : baked.layers) {
+        dtTileCacheLayerHeader h{};
+        if (bytes.size() < headerSize) {
+            error = "a tile layer is cut short";
+            return false;
+        }
+        std::memcpy(&h, bytes.data(), sizeof h);
+        const size_t grid = static_cast<size_t>(h.width) * h.height;
+        if (h.magic != DT_TILECACHE_MAGIC || h.version != DT_TILECACHE_VERSION || h.tx < 0 ||
+            h.tx >= baked.tilesX || h.ty < 0 || h.ty >= baked.tilesZ || h.tlayer < 0 ||
+            h.tlayer >= kMaxLayersPerColumn || bytes.size() != headerSize + grid * 3) {
+            error = "a tile layer is not one of ours";
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 NavMeshData::NavMeshData() = default;
@@ -504,17 +540,17 @@ int CountPolygons(const dtNavMesh& mesh) {
     return polys;
 }
 
-std::unique_ptr<NavMeshData> BuildNavMeshData(const NavMeshBuildInput& input,
-                                              const NavMeshSettings& s, std::string& error) {
+bool BakeNavMesh(const NavMeshBuildInput& input, const NavMeshSettings& s, BakedMesh& out,
+                 std::string& error) {
     const Geometry g = PrepareGeometry(input, s);
     if (g.triCount() == 0) {
         error = "no geometry to build from";
-        return nullptr;
+        return false;
     }
     if (std::none_of(g.areas.begin(), g.areas.end(),
                      [](unsigned char a) { return a == RC_WALKABLE_AREA; })) {
         error = "no walkable floor (no upward surface within the slope limit)";
-        return nullptr;
+        return false;
     }
     const rcConfig cfg = MakeConfig(s, g);
     const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
@@ -525,7 +561,7 @@ std::unique_ptr<NavMeshData> BuildNavMeshData(const NavMeshBuildInput& input,
     if (tilesX * tilesZ > kMaxTileColumns) {
         error = Str("the geometry spans ", tilesX, " x ", tilesZ,
                     " tiles, more than a scene should (is a vertex far away?)");
-        return nullptr;
+        return false;
     }
 
     // Rasterise every column first: the layer count sizes the tile cache and mesh.
@@ -549,11 +585,43 @@ std::unique_ptr<NavMeshData> BuildNavMeshData(const NavMeshBuildInput& input,
     if (failed >= 0) {
         FreeLayers(layers);
         error = Str("Recast failed on tile (", failed % tilesX, ", ", failed / tilesX, ")");
-        return nullptr;
+        return false;
     }
     if (layers.empty()) {
         error = "no walkable floor (nothing is wide and high enough for the agent)";
+        return false;
+    }
+    rcVcopy(out.origin, cfg.bmin);
+    out.tilesX = tilesX;
+    out.tilesZ = tilesZ;
+    out.layers.clear();
+    for (LayerData& d : layers) {
+        out.layers.emplace_back(d.data, d.data + d.size);
+    }
+    FreeLayers(layers);
+    return true;
+}
+
+std::unique_ptr<NavMeshData> AssembleNavMesh(const BakedMesh& baked, const NavMeshSettings& s,
+                                             std::string& error) {
+    if (!LayersFit(baked, error)) {
         return nullptr;
+    }
+    const float tileWorld = static_cast<float>(s.tileSize) * s.cellSize;
+    const int tilesX = baked.tilesX;
+    const int tilesZ = baked.tilesZ;
+    std::vector<LayerData> layers;
+    for (const std::vector<unsigned char>& bytes : baked.layers) {
+        LayerData d;
+        d.size = static_cast<int>(bytes.size());
+        d.data = static_cast<unsigned char*>(dtAlloc(bytes.size(), DT_ALLOC_PERM));
+        if (!d.data) {
+            FreeLayers(layers);
+            error = "out of memory for the tile layers";
+            return nullptr;
+        }
+        std::memcpy(d.data, bytes.data(), bytes.size());
+        layers.push_back(d);
     }
 
     auto data = std::make_unique<NavMeshData>();
@@ -571,15 +639,15 @@ std::unique_ptr<NavMeshData> BuildNavMeshData(const NavMeshBuildInput& input,
     const int polyBits = 22 - tileBits;
 
     dtTileCacheParams tcp{};
-    rcVcopy(tcp.orig, cfg.bmin);
-    tcp.cs = cfg.cs;
-    tcp.ch = cfg.ch;
-    tcp.width = cfg.tileSize;
-    tcp.height = cfg.tileSize;
+    rcVcopy(tcp.orig, baked.origin);
+    tcp.cs = s.cellSize;
+    tcp.ch = s.cellHeight;
+    tcp.width = s.tileSize;
+    tcp.height = s.tileSize;
     tcp.walkableHeight = s.agentHeight;
     tcp.walkableRadius = s.agentRadius;
     tcp.walkableClimb = s.agentMaxClimb;
-    tcp.maxSimplificationError = cfg.maxSimplificationError;
+    tcp.maxSimplificationError = kMaxSimplificationError;
     tcp.maxTiles = maxTiles;
     tcp.maxObstacles = s.maxObstacles;
     data->tileCache.reset(dtAllocTileCache());
@@ -591,7 +659,7 @@ std::unique_ptr<NavMeshData> BuildNavMeshData(const NavMeshBuildInput& input,
         return nullptr;
     }
     dtNavMeshParams np{};
-    rcVcopy(np.orig, cfg.bmin);
+    rcVcopy(np.orig, baked.origin);
     np.tileWidth = tileWorld;
     np.tileHeight = tileWorld;
     np.maxTiles = 1 << tileBits;
@@ -638,6 +706,15 @@ std::unique_ptr<NavMeshData> BuildNavMeshData(const NavMeshBuildInput& input,
         return nullptr;
     }
     return data;
+}
+
+std::unique_ptr<NavMeshData> BuildNavMeshData(const NavMeshBuildInput& input,
+                                              const NavMeshSettings& settings, std::string& error) {
+    BakedMesh baked;
+    if (!BakeNavMesh(input, settings, baked, error)) {
+        return nullptr;
+    }
+    return AssembleNavMesh(baked, settings, error);
 }
 
 }  // namespace rv::detail

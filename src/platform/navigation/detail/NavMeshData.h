@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class dtCrowd;
 
@@ -60,8 +61,27 @@ struct NavMeshData {
 // Corrects settings a build cannot use, with a log line for each change.
 [[nodiscard]] NavMeshSettings CheckedSettings(const NavMeshSettings& settings);
 
-// Builds the mesh from world triangles. Returns null with `error` set when
-// nothing walkable comes out of the input.
+// The slow part of a build, which a cache can keep: every tile column's
+// layers (as the tile cache stores them) and where the tile grid starts.
+struct BakedMesh {
+    float origin[3] = {0, 0, 0};
+    int tilesX = 0;
+    int tilesZ = 0;
+    std::vector<std::vector<unsigned char>> layers;
+};
+
+// Rasterises the input into tile layers. False with `error` set when nothing
+// walkable comes out of it.
+bool BakeNavMesh(const NavMeshBuildInput& input, const NavMeshSettings& settings, BakedMesh& out,
+                 std::string& error);
+// The mesh, tile cache and query over baked layers made with the same
+// settings. Layers that are not well-formed are refused (null, `error` set).
+[[nodiscard]] std::unique_ptr<NavMeshData> AssembleNavMesh(const BakedMesh& baked,
+                                                           const NavMeshSettings& settings,
+                                                           std::string& error);
+
+// Bake and assemble in one. Returns null with `error` set when nothing
+// walkable comes out of the input.
 [[nodiscard]] std::unique_ptr<NavMeshData> BuildNavMeshData(const NavMeshBuildInput& input,
                                                             const NavMeshSettings& settings,
                                                             std::string& error);

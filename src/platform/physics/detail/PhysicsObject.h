@@ -48,6 +48,7 @@ struct PhysicsObject {
 struct ColliderState {
     WorldImpl* world = nullptr;
     Collider* collider = nullptr;
+    Transform* transform = nullptr;             // the collider's, kept: per-tick checks read it
     CharacterController* controller = nullptr;  // when the collider is one
     uint32_t id = 0;
 
@@ -98,6 +99,10 @@ struct BodyState {
     Vec3 syncedPos{0};
     Quat syncedRot{1, 0, 0, 0};
     uint64_t poseVersion = 0;  // as for ColliderState
+    // Bullet's pose when the transform last matched it: a step that leaves
+    // it so has nothing to write back.
+    btTransform syncedBullet = btTransform::getIdentity();
+    int depth = 0;  // ancestors of its transform, for parents-first write-back
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
     Vec3 movePosition{0};

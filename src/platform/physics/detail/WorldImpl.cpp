@@ -121,6 +121,7 @@ void WorldImpl::AddCollider(Collider& c) {
     auto st = std::make_unique<ColliderState>();
     st->world = this;
     st->collider = &c;
+    st->transform = c.transform();
     st->controller = dynamic_cast<CharacterController*>(&c);
     st->id = nextId_++;
     if (st->controller) {
@@ -196,6 +197,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     ApplySleepThresholds(*bs->body, def_);
     bs->syncedPos = pos;
     bs->syncedRot = rot;
+    bs->syncedBullet = bs->body->getWorldTransform();
 
     PhysicsObject& obj = bs->obj;
     obj.kind = HomeKind::Body;
@@ -584,6 +586,7 @@ void WorldImpl::AddObject(PhysicsObject& obj, btCollisionObject* o) {
         world_->addCollisionObject(o, kAllGroups, kAllGroups);
     }
     obj.inWorld = true;
+    ++addedVersion_;
 }
 
 void WorldImpl::RemoveObject(PhysicsObject& obj) {
@@ -739,6 +742,7 @@ void WorldImpl::TeleportBody(BodyState& bs, const Vec3* position, const Quat* ro
     }
     bs.syncedPos = t->position();
     bs.syncedRot = t->rotation();
+    bs.syncedBullet = tr;
     bs.poseVersion = t->version();
 }
 
@@ -841,6 +845,14 @@ void RecordAncestors(ColliderState& st, uint64_t ownersVersion) {
 }  // namespace
 
 void WorldImpl::CheckHierarchy() {
+    // Owners change only with a re-parenting or a body or controller joining
+    // or leaving; new colliders resolve on their own.
+    const uint64_t hierarchy = Transform::hierarchyVersion();
+    if (hierarchy == checkedHierarchy_ && ownersVersion_ == checkedOwners_) {
+        return;
+    }
+    checkedHierarchy_ = hierarchy;
+    checkedOwners_ = ownersVersion_;
     for (auto& st : colliders_) {
         if (st->controller || st->needsResolve || (st->onBodyObject && st->body)) {
             continue;
@@ -869,12 +881,12 @@ void WorldImpl::CheckShapes() {
             continue;
         }
         // Scales change only with a move of the transform or a parent.
-        const uint64_t version = st->collider->transform()->version();
+        const uint64_t version = st->transform->version();
         if (version == st->scaleVersion) {
             continue;
         }
         st->scaleVersion = version;
-        if (st->collider->transform()->lossyScale() != st->scale) {
+        if (st->transform->lossyScale() != st->scale) {
             st->shapeDirty = true;
             shapesDirty_ = true;
         }
@@ -882,6 +894,14 @@ void WorldImpl::CheckShapes() {
 }
 
 void WorldImpl::CheckLayers() {
+    // Layers change only through SetLayer; what joined the world since the
+    // last look was placed with its layer then.
+    const uint64_t layers = GameObject::layersVersion();
+    if (layers == checkedLayers_ && addedVersion_ == checkedAdded_) {
+        return;
+    }
+    checkedLayers_ = layers;
+    checkedAdded_ = addedVersion_;
     for (auto& st : colliders_) {
         if (st->obj.inWorld && st->obj.layer != LayerOf(*st)) {
             st->obj.layer = LayerOf(*st);
@@ -921,7 +941,7 @@ void WorldImpl::PushPoses() {
 }
 
 void WorldImpl::PushStandalonePose(ColliderState& st) {
-    Transform* t = st.collider->transform();
+    Transform* t = st.transform;
     const bool controller = st.home == HomeKind::Controller;
     // Static colliders mostly stay put: nothing to work out until their
     // transform moves. A controller's centre can change on its own.
@@ -1002,6 +1022,7 @@ void WorldImpl::PushBodyPose(BodyState& bs) {
     RefreshAabb(&b);
     bs.syncedPos = pos;
     bs.syncedRot = rot;
+    bs.syncedBullet = tr;
     bs.poseVersion = version;
 }
 
@@ -1090,33 +1111,63 @@ struct ParentInverse {
 
 }  // namespace
 
-void WorldImpl::WriteBack() {
-    ParentInverse parents;
+void WorldImpl::RefreshWriteOrder() {
+    const uint64_t hierarchy = Transform::hierarchyVersion();
+    if (writeOrderOwners_ == ownersVersion_ && writeOrderHierarchy_ == hierarchy) {
+        return;
+    }
+    writeOrderOwners_ = ownersVersion_;
+    writeOrderHierarchy_ = hierarchy;
+    writeOrder_.clear();
     for (auto& bs : bodies_) {
+        bs->depth = 0;
+        for (const Transform* t = bs->rb->transform()->parent(); t; t = t->parent()) {
+            ++bs->depth;
+        }
+        writeOrder_.push_back(bs.get());
+    }
+    // Stable: bodies at one depth keep their joining order, so runs replay.
+    std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
+                     [](const BodyState* a, const BodyState* b) { return a->depth < b->depth; });
+}
+
+void WorldImpl::WriteBack() {
+    // Parents first: a body written before a body above it would be carried
+    // along by that one's move.
+    RefreshWriteOrder();
+    ParentInverse parents;
+    for (BodyState* bs : writeOrder_) {
         if (!bs->obj.inWorld || !bs->obj.dynamic) {
             continue;
         }
         btRigidBody& b = *bs->body;
-        if (!b.isActive()) {
-            continue;
-        }
-        const btTransform& tr = b.getWorldTransform();
-        if (!IsFinite(tr.getOrigin()) || !IsFinite(b.getLinearVelocity()) ||
-            !IsFinite(b.getAngularVelocity()) || !std::isfinite(tr.getRotation().w())) {
-            bs->rb->WarnOnce(kWarnBodyDiverged,
-                             "simulation gave a non-finite pose or velocity; body reset at rest");
-            const btTransform safe = ToBt(bs->syncedPos, bs->syncedRot);
-            b.setWorldTransform(safe);
-            b.setInterpolationWorldTransform(safe);
-            b.setLinearVelocity(btVector3(0, 0, 0));
-            b.setAngularVelocity(btVector3(0, 0, 0));
-            continue;
-        }
-        ClampSpin(b, bs->rb->maxAngularVelocity_);
         Transform* t = bs->rb->transform();
+        const btTransform& tr = b.getWorldTransform();
+        if (b.isActive()) {
+            if (!IsFinite(tr.getOrigin()) || !IsFinite(b.getLinearVelocity()) ||
+                !IsFinite(b.getAngularVelocity()) || !std::isfinite(tr.getRotation().w())) {
+                bs->rb->WarnOnce(
+                    kWarnBodyDiverged,
+                    "simulation gave a non-finite pose or velocity; body reset at rest");
+                const btTransform safe = ToBt(bs->syncedPos, bs->syncedRot);
+                b.setWorldTransform(safe);
+                b.setInterpolationWorldTransform(safe);
+                b.setLinearVelocity(btVector3(0, 0, 0));
+                b.setAngularVelocity(btVector3(0, 0, 0));
+                continue;
+            }
+            ClampSpin(b, bs->rb->maxAngularVelocity_);
+        }
+        // Unmoved and not carried by a body above it: the transform is right.
+        const bool stepped = !(tr.getOrigin() == bs->syncedBullet.getOrigin() &&
+                               tr.getBasis() == bs->syncedBullet.getBasis());
+        if (!stepped && t->version() == bs->poseVersion) {
+            continue;
+        }
         parents.Write(*t, ToRv(tr.getOrigin()), ToRv(tr.getRotation()));
         bs->syncedPos = t->position();
         bs->syncedRot = t->rotation();
+        bs->syncedBullet = tr;
         bs->poseVersion = t->version();
     }
 }

@@ -104,6 +104,7 @@ private:
     void PushBodyPose(BodyState& bs);
     void PushChildPoses(BodyState& bs);
     void PrepareBodies(float dt);
+    void RefreshWriteOrder();
     void WriteBack();
     void UpdateDamping(BodyState& bs);
     void CheckLayers();
@@ -123,6 +124,11 @@ private:
     // Shapes replaced while a compound may still point at them; freed after the sync pass.
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;
     std::vector<std::unique_ptr<btTriangleMesh>> retiredMeshes_;
+    // Bodies parents-first for the write-back, redone when bodies join or
+    // leave or anything is re-parented.
+    std::vector<BodyState*> writeOrder_;
+    uint64_t writeOrderOwners_ = 0;
+    uint64_t writeOrderHierarchy_ = 0;
     ContactTracker contacts_;
     std::vector<WorldListener*> listeners_;
     Vec3 gravity_;
@@ -131,6 +137,14 @@ private:
     uint32_t layerVersion_ = 0;
     // Bumped whenever a body or a character controller joins or leaves.
     uint64_t ownersVersion_ = 1;
+    // What CheckHierarchy last looked at.
+    uint64_t checkedHierarchy_ = 0;
+    uint64_t checkedOwners_ = 0;
+    // Bumped whenever an object enters the Bullet world; with the layers'
+    // version, what CheckLayers last looked at.
+    uint64_t addedVersion_ = 0;
+    uint64_t checkedLayers_ = 0;
+    uint64_t checkedAdded_ = 0;
     bool topologyDirty_ = true;
     bool shapesDirty_ = true;
     bool quiet_ = false;
