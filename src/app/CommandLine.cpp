@@ -2,6 +2,7 @@
 
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/core/Log.h"
+#include "platform/render/RenderSystem.h"
 
 #include <charconv>
 #include <cmath>
@@ -40,8 +41,8 @@ bool ParseFloat(const std::string& text, float min, float max, float& out) {
     return true;
 }
 
-// Larger frames than this cannot be read back on the GPUs we target.
-constexpr int kMaxSide = 8192;
+// A run with a GPU is held to its limits once the window is open.
+constexpr int kMaxSide = RenderSystem::kMaxFrameSide;
 
 bool ParseSize(const std::string& text, int& w, int& h) {
     const auto x = text.find('x');

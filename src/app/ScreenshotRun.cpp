@@ -15,7 +15,7 @@ namespace rv {
 
 int RunScreenshot(const std::string& file, int frames, int width, int height,
                   const std::function<void(Scene&)>& buildScene) {
-    constexpr int kMaxSide = 8192;
+    constexpr int kMaxSide = RenderSystem::kMaxFrameSide;
     if (file.empty()) {
         LogError("screenshot: no file name given");
         return 1;
@@ -55,6 +55,10 @@ int RunScreenshot(const std::string& file, int frames, int width, int height,
         RenderSystem render(&window);
         if (!render.hasGpu()) {
             LogError("screenshot: the window has no usable GPU context");
+            return 1;
+        }
+        if (std::string problem = render.FrameSizeProblem(width, height); !problem.empty()) {
+            LogError("screenshot: ", problem);
             return 1;
         }
         loop.AddService(&window);

@@ -44,7 +44,9 @@ fi
 
 stops TERM 143 "$bin" --headless --scene 2 --frames 100000000 "${data[@]}"
 python3 -c 'import json,sys; a=json.loads(open(sys.argv[1]).read().splitlines()[-1]); assert a["stopped"] and a["frames"] > 0, a' "$dir/out"
-stops INT 130 "$bin" --headless --autoplay --scene 2 --until-end --max-seconds 100000 "${data[@]}"
+# Short frames: the bot can win a whole match in under the 3 s before the signal.
+stops INT 130 "$bin" --headless --autoplay --scene 2 --until-end --frame-time 0.0005 \
+  --max-seconds 100000 "${data[@]}"
 python3 -c 'import json,sys; a=json.loads(open(sys.argv[1]).read().splitlines()[-1]); assert a["result"] == "stopped", a' "$dir/out"
 stops TERM 143 "$bin" --headless --autoplay --campaign 50 --max-seconds 100000 "${data[@]}"
 python3 -c 'import json,sys; a=json.loads(open(sys.argv[1]).read().splitlines()[-1]); assert a["stopped"] and a["campaign"] == 50, a' "$dir/out"

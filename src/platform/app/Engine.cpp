@@ -103,6 +103,9 @@ bool Engine::Open(std::string& error) {
             render_->SetUiDrawList(&ui_->DrawList());
         }
         Register(render_.get());
+        if (!CheckFrameSize(error)) {
+            return false;
+        }
     }
     if (def_.audio) {
         audio_ = std::make_unique<AudioService>(OpenAudioDevice(def_.audioBackend));
@@ -110,6 +113,25 @@ bool Engine::Open(std::string& error) {
         Register(audio_.get());
     }
     open_ = true;
+    return true;
+}
+
+bool Engine::CheckFrameSize(std::string& error) const {
+    if (!window_ || !render_->hasGpu()) {
+        return true;  // nothing is drawn, whatever the size
+    }
+    // Refused before the first frame rather than failing at read-back.
+    std::string problem;
+    if (!def_.window.fullscreen) {
+        problem = render_->FrameSizeProblem(def_.window.width, def_.window.height);
+    }
+    if (problem.empty()) {
+        problem = render_->FrameSizeProblem(window_->drawableWidth(), window_->drawableHeight());
+    }
+    if (!problem.empty()) {
+        error = "window: " + problem;
+        return false;
+    }
     return true;
 }
 

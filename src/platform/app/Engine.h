@@ -104,6 +104,7 @@ public:
 
 private:
     void Register(EngineService* service);
+    bool CheckFrameSize(std::string& error) const;
     void OnFocusPause(bool paused);
     void Close();
 

@@ -86,6 +86,7 @@ public:
     void ReleaseTarget(uint64_t id) override;
     void EndFrame() override;
     void Abandon() override { abandoned_ = true; }
+    [[nodiscard]] int maxDrawableSide() const override;
 
 private:
     bool Compile(Program& p, const char* what, const std::string& defines, const char* vs,
@@ -122,6 +123,7 @@ private:
     int shadowSize_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     GLint maxTextureSize_ = 0, maxRenderbufferSize_ = 0;
+    GLint maxViewport_[2] = {0, 0};
 
     GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
@@ -274,6 +276,7 @@ bool GlBackend::Init(std::string& error) {
     gles_ = esContext;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbufferSize_);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport_);
 
     shadowsOk_ = MakeShadowMap(RenderSettings::Current().shadowMapSize);
     shadowProgOk_ =
@@ -523,6 +526,17 @@ void GlBackend::PointInstances(uint32_t firstInstance) {
         glVertexAttribPointer(kInstanceAttrib + 4 + c, 3, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                               reinterpret_cast<void*>(base + normals[c]));
     }
+}
+
+int GlBackend::maxDrawableSide() const {
+    int side = std::min(maxTextureSize_, maxRenderbufferSize_);
+    // A context that gives no viewport limit is held to the other two.
+    for (GLint viewport : maxViewport_) {
+        if (viewport > 0) {
+            side = std::min(side, static_cast<int>(viewport));
+        }
+    }
+    return side;
 }
 
 GpuTarget* GlBackend::TargetOf(RenderTarget* t) {

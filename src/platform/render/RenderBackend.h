@@ -29,6 +29,9 @@ public:
     // The context that held every GPU object is gone: forget them all
     // without a GL call, since their names may already mean something else.
     virtual void Abandon() {}
+    // The largest width or height the GPU draws and reads back (texture,
+    // renderbuffer and viewport limits together); 0 when there is no GPU.
+    [[nodiscard]] virtual int maxDrawableSide() const { return 0; }
 };
 
 class NullBackend : public RenderBackend {

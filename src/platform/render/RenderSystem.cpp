@@ -91,6 +91,27 @@ std::string RenderSystem::backendName() const {
     return backend_->name();
 }
 
+int RenderSystem::maxDrawableSide() const {
+    return backend_->maxDrawableSide();
+}
+
+std::string RenderSystem::FrameSizeProblem(int width, int height) const {
+    return FrameSizeProblem(width, height, hasGpu() ? maxDrawableSide() : 0);
+}
+
+std::string RenderSystem::FrameSizeProblem(int width, int height, int gpuLimit) {
+    if (width < 1 || height < 1) {
+        return Str("a ", width, "x", height, " frame has no pixels");
+    }
+    const bool gpuSmaller = gpuLimit > 0 && gpuLimit < kMaxFrameSide;
+    const int limit = gpuSmaller ? gpuLimit : kMaxFrameSide;
+    if (width <= limit && height <= limit) {
+        return {};
+    }
+    return Str("a ", width, "x", height, " frame is beyond ",
+               gpuSmaller ? "this GPU's limit of " : "", limit, " pixels a side");
+}
+
 void RenderSystem::BeginFrame() {
     frameStart_ = Clock::now();
     lastTickEnd_ = frameStart_;

@@ -65,6 +65,16 @@ public:
 
     [[nodiscard]] bool hasGpu() const;
     [[nodiscard]] std::string backendName() const;
+    // The largest width or height the GPU can draw; 0 without a GPU.
+    [[nodiscard]] int maxDrawableSide() const;
+    // Larger frames than this cannot be read back on the GPUs we target;
+    // the limit when there is no GPU to ask.
+    static constexpr int kMaxFrameSide = 8192;
+    // Why a frame of `width` x `height` cannot be drawn and read back here
+    // (beyond the GPU's limit or kMaxFrameSide); empty when it can.
+    [[nodiscard]] std::string FrameSizeProblem(int width, int height) const;
+    // The same for a GPU whose limit is `gpuLimit` (0: no GPU).
+    [[nodiscard]] static std::string FrameSizeProblem(int width, int height, int gpuLimit);
 
     // EngineService.
     void BeginFrame() override;
