@@ -8,14 +8,17 @@
 #include "platform/core/Log.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/time/Time.h"
+#include "progress/Balls.h"
 #include "progress/GameManager.h"
 #include "progress/PrefKeys.h"
 #include "services/SuperADs.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 namespace rv {
 namespace {
@@ -46,6 +49,9 @@ nlohmann::json Counters(const MatchRecord& r) {
         {"tutorial", r.tutorial},
         {"coins", r.coins},
         {"coinsEarned", r.coinsEarned},
+        {"launchSpeed", r.launchSpeed},
+        {"walkSpeed", r.walkSpeed},
+        {"ballKind", r.ballKind},
         {"revived", r.revived},
     };
     if (r.score >= 0 || r.result == "finished") {
@@ -72,6 +78,17 @@ void AddGifts(nlohmann::json& total) {
     total["giftLevel"] = prefs.GetInt(keys::kGiftLevel, keys::kGiftLevelDefault);
     total["skinsClaimed"] = claimed;
     total["skin"] = prefs.GetInt(keys::kSkin, keys::kSkinDefault);
+}
+
+// Ball kinds owned as the store has them saved (kind 0 always).
+int BallsOwned() {
+    const std::string owned(Prefs().GetString(keys::kBalls, keys::kBallsDefault));
+    const size_t kinds = Balls::Shared().balls.size();
+    int n = kinds > 0 ? 1 : 0;
+    for (size_t i = 1; i < std::min(kinds, owned.size()); ++i) {
+        n += owned[i] == '1' ? 1 : 0;
+    }
+    return n;
 }
 
 void Print(const nlohmann::json& j) {
@@ -203,6 +220,10 @@ int HeadlessRun::Campaign() {
         {"forcedReloads", forcedReloads},
         {"coins", GameManager::coins},
         {"coinsEarned", coinsEarned},
+        {"ballsOwned", BallsOwned()},
+        {"ballInUse", GameManager::ballOption},
+        {"speedLevel", GameManager::speedLevel},
+        {"forceLevel", GameManager::forceLevel},
         {"frames", Time::FrameCount()},
         {"simSeconds", Time::Now()},
         {"wallMs", MsSince(start)},
@@ -217,8 +238,15 @@ int HeadlessRun::Campaign() {
     total["revives"] = ads ? ads->grants(SuperADs::RewardedType::Revive_RV) : 0;
     total["skips"] = ads ? ads->grants(SuperADs::RewardedType::Skip_Level) : 0;
     AddGifts(total);
+    total["cashGranted"] = ads ? ads->grants(SuperADs::RewardedType::Store_CashCoins) : 0;
     if (bot_) {
         total["retries"] = bot_->retriesPressed();
+        const BotShopper& shop = bot_->shopper();
+        total["coinsSpent"] = shop.coinsSpent();
+        total["ballsBought"] = shop.ballsBought();
+        total["levelsBought"] = shop.levelsBought();
+        total["cashVideos"] = shop.cashVideos();
+        total["mapsPicked"] = shop.mapsPicked();
     }
     if (StopSignal::Requested()) {
         total["stopped"] = true;  // after `printed` maps

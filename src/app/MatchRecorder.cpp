@@ -1,6 +1,8 @@
 #include "app/MatchRecorder.h"
 
+#include "match/PlayerRaravedu.h"
 #include "match/Raravedu.h"
+#include "match/RaraveduBall.h"
 #include "menus/RaraveduMenu.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -38,7 +40,9 @@ void MatchRecorder::Observe(Scene& scene) {
         // gift is left to fill goes straight on) still count for it.
         current_.coins = GameManager::coins;
         current_.coinsEarned = GameManager::coins - coinsBefore_;
-        left_.push_back(current_);
+        if (current_.played) {
+            left_.push_back(current_);
+        }
         current_ = MatchRecord{};
         timedOut_ = false;
     }
@@ -83,6 +87,18 @@ void MatchRecorder::Snapshot(Raravedu& c) {
     r.skipped = r.skipped || SkipsPaid() > skipsBefore_;
     if (r.over) {
         return;  // the end is recorded as it was when it came
+    }
+    if (!r.played && c.mode == Raravedu::Mode::play && c.started()) {  // speeds are set at start
+        r.played = true;
+        r.launchSpeed = c.ballForce.z;
+        r.walkSpeed = c.playerScript ? c.playerScript->velocity : 0.0f;
+        for (const RaraveduBall* ball :
+             c.gameObject()->scene()->FindObjectsOfType<RaraveduBall>()) {
+            if (ball->specialBall == 0) {
+                r.ballKind = ball->typeNum;
+                break;
+            }
+        }
     }
     r.totalShoots = c.totalShoots;
     r.deadEnemies = c.deadEnemies;

@@ -3,7 +3,9 @@
 // mode, the finished count's score) and tells when a match has reached its
 // end and when its scene has been left. A match is over when it is lost
 // (out of balls), the player is knocked out, or it is won and the finished
-// count has awarded its score and coins. Times: simulated seconds.
+// count has awarded its score and coins. A scene left before its match
+// began (the store's way back reloads the map) is not a match and is not
+// reported. Times: simulated seconds.
 #pragma once
 
 #include "platform/scene/Object.h"
@@ -39,6 +41,10 @@ struct MatchRecord {
     bool skipped = false;  // left for the next map through a skip video
     bool tutorial = false;
     bool lastMapPanel = false;  // the last-map panel came up: the campaign's end
+    bool played = false;        // play began; a scene left before that (a store visit) is no match
+    float launchSpeed = 0;      // of a throw in this match
+    float walkSpeed = 0;
+    int ballKind = -1;  // the kind of the player's balls in this match
     int64_t startFrame = 0;
     int64_t frames = 0;
     double startSeconds = 0;

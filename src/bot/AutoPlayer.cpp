@@ -59,10 +59,13 @@ Vec3 Scatter(const Vec3& dir, float yawDeg, float pitchDeg) {
 
 }  // namespace
 
-// The offers have a stream of their own, so that choosing them leaves the
-// play of a seed as it was.
+// The offers and the shopping have streams of their own, so that choosing
+// them leaves the play of a seed as it was.
 AutoPlayer::AutoPlayer(uint64_t seed, AutoPlayerSkill skill)
-    : skill_(skill), rng_(seed), offersRng_(seed ^ 0x5bd1e9955bd1e995ull) {}
+    : skill_(skill),
+      rng_(seed),
+      offersRng_(seed ^ 0x5bd1e9955bd1e995ull),
+      shopper_(seed ^ 0x5eed5a1e5ULL, skill.shopping) {}
 
 AutoPlayer::~AutoPlayer() {
     if (loop_) {
@@ -175,6 +178,9 @@ void AutoPlayer::Think(Scene& scene) {
         Restart();
         return;
     }
+    if (control->mode == Raravedu::Mode::play) {
+        shopper_.MatchStarted();
+    }
     Camera* camera = Camera::Main();
     if (control->mode == Raravedu::Mode::play && !paused && camera) {
         Play(scene, *camera);
@@ -230,8 +236,10 @@ void AutoPlayer::Screens() {
         openGifts_ = false;
     }
     videoButton_ = nullptr;
-    const ScreenChoice choice =
-        BotScreens::Choose(*menu_, revive, wantSkip_, wantVideo_, openGifts_);
+    ScreenChoice choice = shopper_.Choose(*menu_);
+    if (!choice.button) {
+        choice = BotScreens::Choose(*menu_, revive, wantSkip_, wantVideo_, openGifts_);
+    }
     if (!choice.button) {
         pendingButton_ = nullptr;
         return;
@@ -256,6 +264,7 @@ void AutoPlayer::Screens() {
             videoButton_ = choice.button;
             videoAskedAt_ = realNow_;
         }
+        shopper_.Pressed(choice);
         pendingButton_ = nullptr;
         // Pressed once; if the same button is still there later, it waits again.
         pressAt_ = realNow_ + 1;

@@ -21,6 +21,7 @@
 
 #include "bot/BotFingers.h"
 #include "bot/BotRandom.h"
+#include "bot/BotShopper.h"
 #include "bot/BotView.h"
 #include "platform/core/Math.h"
 #include "platform/navigation/NavMeshPath.h"
@@ -54,6 +55,7 @@ struct AutoPlayerSkill {
     float videoWait = 3;           // seconds, after the ad card closes, for a video to pay
     float screenDelayMin = 0.35f;  // from a button showing to pressing it
     float screenDelayMax = 1.1f;
+    ShopperHabits shopping;  // the errands between maps
 };
 
 class AutoPlayer : public EngineService, public SceneListener {
@@ -82,6 +84,8 @@ public:
     [[nodiscard]] int retriesPressed() const { return retries_; }
     [[nodiscard]] int throwsTapped() const { return throws_; }
     [[nodiscard]] int dodges() const { return dodges_; }
+    // What it did between maps.
+    [[nodiscard]] const BotShopper& shopper() const { return shopper_; }
 
 private:
     enum class Goal { None, Pad, Ball, Aim, Explore, Dodge };
@@ -115,6 +119,7 @@ private:
     AutoPlayerSkill skill_;
     BotRandom rng_;
     BotRandom offersRng_;  // the video offers' choices
+    BotShopper shopper_;
     BotFingers fingers_;
     BotView view_;
     FrameLoop* loop_ = nullptr;

@@ -170,6 +170,14 @@ ScreenChoice BotScreens::Choose(RaraveduMenu& menu, bool takeRevive, bool takeSk
     return {};
 }
 
+ScreenChoice BotScreens::Pick(Button* button) {
+    return rv::Pick(button);
+}
+
+Button* BotScreens::Find(const Ref<GameObject>& panel, std::string_view name) {
+    return FindIn(panel, {name});
+}
+
 ScreenChoice BotScreens::Restart(RaraveduMenu& menu) {
     return Pick(FindIn(menu.menuPause, {"buttonReload", "RESTART"}));
 }

@@ -10,12 +10,18 @@
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/scene/GameObject.h"
+
+#include <string_view>
 
 namespace rv {
 
 class Button;
 class RaraveduMenu;
 class Scene;
+
+// What a tap on the store panels does for the bot's errands (BotShopper).
+enum class ShopTap { None, Enter, Page, Buy, Upgrade, Cash, Map };
 
 struct ScreenChoice {
     Button* button = nullptr;
@@ -24,6 +30,8 @@ struct ScreenChoice {
     bool skip = false;
     bool retry = false;
     bool video = false;  // asks for a rewarded video
+    ShopTap shop = ShopTap::None;
+    int price = 0;  // what a Buy or Upgrade tap pays, as its label says
 };
 
 class BotScreens {
@@ -45,6 +53,10 @@ public:
     [[nodiscard]] static ScreenChoice Restart(RaraveduMenu& menu);
     // The HUD's pause button.
     [[nodiscard]] static ScreenChoice Pause(RaraveduMenu& menu);
+    // The button when it can be pressed now, else none.
+    [[nodiscard]] static ScreenChoice Pick(Button* button);
+    // The first pressable button of a shown panel named (or captioned) so.
+    [[nodiscard]] static Button* Find(const Ref<GameObject>& panel, std::string_view name);
 };
 
 }  // namespace rv

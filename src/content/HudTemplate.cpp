@@ -10,6 +10,7 @@
 // size and shrink to fit the safe area of any screen; in landscape the
 // groups move side by side (information on the left, buttons on the right),
 // below the coin counter in the top-right corner.
+#include "content/PanelKit.h"
 #include "content/SceneMotion.h"
 #include "content/Templates.h"
 #include "menus/MenuSettings.h"
@@ -517,24 +518,25 @@ void BuildStorePanels(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
         SimplePanel(ui, canvas, menu, "menuUpdates", "STORE", "BACK", &RaraveduMenu::ButtonReload);
     menu->menuUpdates = hub;
     const struct {
+        const char* name;
         const char* caption;
         void (RaraveduMenu::*open)();
         Vec2 portrait, landscape;
-    } entries[] = {{"BALLS", &RaraveduMenu::MenuBalls, {0, 300}, {-300, 190}},
-                   {"UPGRADES", &RaraveduMenu::MenuSkills, {0, 100}, {300, 190}},
-                   {"SKINS", &RaraveduMenu::MenuSkins, {0, -100}, {-300, -10}},
-                   {"MAPS", &RaraveduMenu::MenuMaps, {0, -300}, {300, -10}}};
+    } entries[] = {{"buttonBalls", "BALLS", &RaraveduMenu::MenuBalls, {0, 300}, {-300, 190}},
+                   {"buttonSkills", "UPGRADES", &RaraveduMenu::MenuSkills, {0, 100}, {300, 190}},
+                   {"buttonSkins", "SKINS", &RaraveduMenu::MenuSkins, {0, -100}, {-300, -10}},
+                   {"buttonMapList", "MAPS", &RaraveduMenu::MenuMaps, {0, -300}, {300, -10}}};
     for (const auto& e : entries) {
-        Button* b = ui.ButtonWith("button", ContentOf(hub), e.portrait, {560, 150},
+        Button* b = ui.ButtonWith(e.name, ContentOf(hub), e.portrait, {560, 150},
                                   {0.2f, 0.45f, 0.85f, 1}, e.caption, Call(self, e.open));
         Landscape(b->gameObject(), {560, 150}, e.landscape);
     }
     auto back = &RaraveduMenu::ButtonReload;
-    menu->menuBalls = SimplePanel(ui, canvas, menu, "menuBalls", "BALLS", "BACK", back);
-    menu->menuSkills = SimplePanel(ui, canvas, menu, "menuSkills", "UPGRADES", "BACK", back);
+    menu->menuBalls = BuildMenuBalls(ui.scene, canvas, menu);
+    menu->menuSkills = BuildMenuSkills(ui.scene, canvas, menu);
     menu->menuSpeed = SimplePanel(ui, canvas, menu, "menuSpeed", "SPEED", "BACK", back);
     menu->menuPower = SimplePanel(ui, canvas, menu, "menuPower", "POWER", "BACK", back);
-    menu->menuMaps = SimplePanel(ui, canvas, menu, "menuMaps", "MAPS", "BACK", back);
+    menu->menuMaps = BuildMenuMaps(ui.scene, canvas, menu);
 }
 
 // A button listener that calls a settings operation while the panel lives.
@@ -700,6 +702,51 @@ void BuildSmallPanels(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
 }
 
 }  // namespace
+
+namespace panel {
+
+GameObject* StorePanel(Scene& scene, Transform* canvas, RaraveduMenu* menu, const char* name,
+                       const std::string& title, std::function<void()> onBack) {
+    Ui ui{scene};
+    GameObject* o = SimplePanel(ui, canvas, menu, name, title, "BACK", &RaraveduMenu::ButtonReload);
+    auto* back = ContentOf(o)->Find("buttonBack")->gameObject()->GetComponent<Button>();
+    back->RemoveAllListeners();
+    back->AddListener(std::move(onBack));
+    return o;
+}
+
+Transform* ContentOf(GameObject* panel) {
+    return rv::ContentOf(panel);
+}
+
+GameObject* Element(Scene& scene, const char* name, Transform* parent, Vec2 size, Vec2 at) {
+    return Ui{scene}.Element(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, at);
+}
+
+void Landscape(GameObject* o, Vec2 size, Vec2 at) {
+    rv::Landscape(o, size, at);
+}
+
+Image* Picture(GameObject* o, UiShape shape, Color color, bool touches) {
+    return Ui{*o->scene()}.Picture(o, shape, color, touches);
+}
+
+Text* Label(GameObject* o, const std::string& text, float size, bool bold) {
+    return Ui{*o->scene()}.Label(o, text, size, bold);
+}
+
+Text* Localised(Text* text, const std::string& key) {
+    return Ui{*text->gameObject()->scene()}.Localised(text, key);
+}
+
+Button* ButtonWith(Scene& scene, const char* name, Transform* parent, Vec2 at, Vec2 size,
+                   Color color, const std::string& caption, std::function<void()> click,
+                   bool localise) {
+    return Ui{scene}.ButtonWith(name, parent, at, size, color, caption, std::move(click),
+                                {0.5f, 0.5f}, localise);
+}
+
+}  // namespace panel
 
 void GiveRim(Text& text) {
     text.outlineColor = kTextRim;

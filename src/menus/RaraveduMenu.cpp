@@ -582,8 +582,9 @@ void RaraveduMenu::ReceiveCoins(int num) {
 }
 
 Vec2 RaraveduMenu::CoinSpawnPoint(float width) {
-    const float x = Random::Range(150.0f, 0.9f * width);
-    const auto y = static_cast<float>(Random::Range(-100, 0));
+    // Where a coin starts is only seen: its own stream keeps seeded runs.
+    const auto x = static_cast<float>(CosmeticRandom::Range(150, static_cast<int>(0.9f * width)));
+    const auto y = static_cast<float>(CosmeticRandom::Range(-100, 0));
     return {x, y};
 }
 
@@ -608,6 +609,16 @@ Sequence RaraveduMenu::ReceiveCoinsTime(int num) {
         }
         co_await NextFrame();
         due -= Time::DeltaTime();
+    }
+}
+
+void RaraveduMenu::RewardReceiveStoreCashCoins() {
+    constexpr int kStoreCash = 150;
+    bonusTotal = kStoreCash;
+    Log("<MENU> RewardReceiveStoreCashCoins : ", kStoreCash);
+    ReceiveCoins(kStoreCash);
+    if (control) {
+        control->GetCoins(kStoreCash);
     }
 }
 

@@ -30,6 +30,9 @@ class AudioSource;
 class BonusMultiply;
 class Button;
 class Image;
+class MenuBalls;
+class MenuMaps;
+class MenuSkills;
 class Raravedu;
 class Text;
 
@@ -125,6 +128,10 @@ public:
     int64_t hoursPass = 0;
     bool waitPrizeReady = true;
     Ref<GameObject> menuSettings;
+    // The controllers of the store panels.
+    Ref<rv::MenuBalls> ballsStore;
+    Ref<rv::MenuSkills> skillsPanel;
+    Ref<rv::MenuMaps> mapsList;
 
     void Awake() override;
     void Start() override;
@@ -171,6 +178,8 @@ public:
     void ButtonSkipLevel();
     void RewardRevive();
     void RewardSkipLevel();
+    // The ball store's cash video was watched: 150 coins.
+    void RewardReceiveStoreCashCoins();
     void MenuUpdates();
     void MenuBalls();
     void MenuSkills();

@@ -3,6 +3,7 @@
 #include "match/Raravedu.h"
 #include "menus/GiftControl.h"
 #include "menus/MenuSkins.h"
+#include "menus/MenuSkills.h"
 #include "menus/RaraveduMenu.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/core/Log.h"
@@ -49,10 +50,6 @@ const char* TypeName(SuperADs::RewardedType type) {
             return "Store_CashCoins";
     }
     return "unknown";
-}
-
-void NoReceiver(SuperADs::RewardedType type) {
-    Log("<SUPER ADS> no receiver handles the purpose ", TypeName(type), "; nothing granted");
 }
 
 }  // namespace
@@ -343,6 +340,21 @@ void SuperADs::GrantReward() {
                 menu->RewardRevive();
             }
             break;
+        case RewardedType::Store_CashCoins:
+            if (menu) {
+                menu->RewardReceiveStoreCashCoins();
+            }
+            break;
+        case RewardedType::Upgrade_Speed:
+            if (menu && menu->skillsPanel) {
+                menu->skillsPanel->RewardedSpeed();
+            }
+            break;
+        case RewardedType::Upgrade_Power:
+            if (menu && menu->skillsPanel) {
+                menu->skillsPanel->RewardedForce();
+            }
+            break;
         case RewardedType::noname:
             if (menu) {
                 menu->RewardReceivePassiveBonus();
@@ -371,11 +383,6 @@ void SuperADs::GrantReward() {
             } else if (auto* skins = FindObjectOfType<MenuSkins>()) {
                 skins->RewardedFinished();
             }
-            break;
-        case RewardedType::Store_CashCoins:
-        case RewardedType::Upgrade_Speed:
-        case RewardedType::Upgrade_Power:
-            NoReceiver(rewardedType);
             break;
         default:
             Log("<SUPER ADS> unknown rewarded purpose ", static_cast<int>(rewardedType));

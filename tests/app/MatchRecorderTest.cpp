@@ -1,5 +1,6 @@
 #include "app/MatchRecorder.h"
 #include "progress/Maps.h"
+#include "progress/PrefKeys.h"
 
 #include "../match/MatchFixture.h"
 
@@ -73,6 +74,27 @@ TEST_F(MatchRecorderTest, AKnockOutCanBeRevivedAndALeftMapIsReportedAsItWas) {
     EXPECT_EQ(left[0].scene, 2);
     EXPECT_TRUE(recorder.playing()) << "the reloaded map is the next match";
     EXPECT_EQ(recorder.matchesStarted(), 2);
+}
+
+TEST_F(MatchRecorderTest, AStoreVisitIsNoMatchAndAMatchRecordsWhatItPlaysWith) {
+    Load(Scenario(1, 1));
+    Frames(0.1f);
+    menu->MenuUpdates();
+    store.SetInt(keys::kForce, 3);  // bought in the store
+    store.SetInt(keys::kSpeed, 2);
+    store.SetInt(keys::kBall, 1);
+    menu->ButtonReload();  // the store's way back, before any play
+    Frames(0.1f);
+    EXPECT_TRUE(recorder.TakeLeft().empty());
+
+    menu = world.scene().FindObjectOfType<RaraveduMenu>();
+    menu->ButtonStart();
+    Frames(0.1f);
+    const MatchRecord& r = recorder.current();
+    EXPECT_TRUE(r.played);
+    EXPECT_FLOAT_EQ(r.launchSpeed, 25 + 2);
+    EXPECT_FLOAT_EQ(r.walkSpeed, 9 + 0.5f);
+    EXPECT_EQ(r.ballKind, 1);
 }
 
 }  // namespace

@@ -117,6 +117,8 @@ protected:
         AutoPlayerSkill s;
         s.reviveChance = 0;
         s.skipChance = 1;
+        s.shopping.cashChance = 0;  // no store videos between the retries
+        s.shopping.mapChance = 0;
         return s;
     }
     bool RunUntil(float seconds, const std::function<bool()>& done) {

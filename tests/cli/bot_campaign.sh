@@ -24,11 +24,14 @@ for m in maps:
     assert m["rssKb"] > 0, m
 for prev, nxt in zip(maps, maps[1:]):
     # A won or skipped map goes on to the next scene (the last wraps to the
-    # tutorial); any other result plays the same map again.
+    # tutorial); any other result plays the same map again, unless the bot
+    # picked another from the map list between them.
     on = prev["result"] == "finished" or prev.get("skipped", False)
     want = (prev["scene"] % last) + 1 if on else prev["scene"]
-    assert nxt["scene"] == want, (prev, nxt)
-assert total["coins"] == sum(m["coinsEarned"] for m in maps), (total, maps)
+    assert nxt["scene"] == want or total["mapsPicked"] > 0, (prev, nxt)
+# What the maps paid, less what the store charged, plus the store's cash videos.
+store_cash = 150 * total["cashGranted"] - total["coinsSpent"]
+assert total["coins"] == sum(m["coinsEarned"] for m in maps) + store_cash, (total, maps)
 assert total["finished"] == sum(m["result"] == "finished" for m in maps), total
 
 def stars(score):

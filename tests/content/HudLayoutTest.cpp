@@ -5,12 +5,14 @@
 #include "../match/MatchFixture.h"
 
 #include "menus/GiftControl.h"
+#include "menus/MenuBalls.h"
 #include "menus/MenuSettings.h"
 #include "platform/input/Screen.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "presentation/TextManager.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,17 @@ UiRect Ink(const Text& text, const RectTransform& rect) {
     return hi.x < lo.x ? UiRect{} : UiRect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+// The window of the scroll list a piece sits in (its nearest masking
+// ancestor's screen rect), if any.
+std::optional<UiRect> MaskOf(const GameObject* o) {
+    for (const Transform* t = o->transform()->parent(); t; t = t->parent()) {
+        if (t->gameObject()->GetComponent<RectMask>()) {
+            return t->gameObject()->GetComponent<RectTransform>()->ScreenRect();
+        }
+    }
+    return std::nullopt;
+}
+
 // WCAG 2 relative luminance of a colour, alpha ignored.
 float Luminance(const Color& c) {
     auto linear = [](float v) {
@@ -162,6 +176,12 @@ protected:
             if (!o->activeInHierarchy() || !rect) {
                 continue;
             }
+            // A list scrolls: what lies outside its window is not on screen, and
+            // what its edge cuts is checked once scrolled into full view.
+            const std::optional<UiRect> window = MaskOf(o);
+            if (window && !Inside(rect->ScreenRect(), *window)) {
+                continue;
+            }
             if (auto* button = o->GetComponent<Button>(); button && button->enabled()) {
                 const UiRect r = rect->ScreenRect();
                 EXPECT_TRUE(Inside(r, safe)) << o->name() << " at " << Str(r);
@@ -190,9 +210,9 @@ protected:
             }
         }
         // The pictures that carry meaning (not backdrops and cards).
-        for (Image* image :
-             {menu->ballIconUI.Get(), menu->introBallIcon.Get(), menu->endStars.Get(),
-              menu->imageAdsCount.Get(), menu->energyBar.Get(), menu->imageTime.Get()}) {
+        for (Image* image : {menu->ballIconUI.Get(), menu->introBallIcon.Get(),
+                             menu->endStars.Get(), menu->imageAdsCount.Get(), menu->energyBar.Get(),
+                             menu->imageTime.Get(), menu->ballsStore->itemIcon.Get()}) {
             if (image->enabled() && image->gameObject()->activeInHierarchy()) {
                 const UiRect r = image->GetComponent<RectTransform>()->ScreenRect();
                 EXPECT_TRUE(Inside(r, safe)) << image->gameObject()->name() << " at " << Str(r);
@@ -296,6 +316,16 @@ protected:
         menu->MenuUpdates();
         CheckScreen("store");
         CheckRewardScreens();
+        menu->MenuBalls();
+        world.Step();
+        CheckScreen("balls: the kind in use");
+        menu->ballsStore->ButtonNextItem();
+        CheckScreen("balls: a kind for sale");
+        menu->MenuSkills();
+        CheckScreen("upgrades");
+        menu->MenuMaps();
+        world.Step(2);
+        CheckScreen("maps");
         // After the final map the banner stays over the gift panel.
         menu->DisableMenus();
         Activate(menu->menuLastMap);

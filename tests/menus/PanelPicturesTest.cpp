@@ -66,6 +66,21 @@ const Shot kShots[] = {
          m.MenuLose(3);
      }},
     {"store", 2, 0.5f, [](RaraveduMenu& m) { m.MenuUpdates(); }},
+    {"balls", 2, 0.5f,
+     [](RaraveduMenu& m) {
+         m.MenuUpdates();
+         m.MenuBalls();
+     }},
+    {"upgrades", 2, 0.5f,
+     [](RaraveduMenu& m) {
+         m.MenuUpdates();
+         m.MenuSkills();
+     }},
+    {"maps", 2, 0.5f,
+     [](RaraveduMenu& m) {
+         m.MenuUpdates();
+         m.MenuMaps();
+     }},
     {"settings", 2, 0.2f,
      [](RaraveduMenu& m) {
          m.ButtonStart();

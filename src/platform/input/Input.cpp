@@ -7,7 +7,7 @@
 namespace rv {
 namespace {
 
-enum class EventType { Key, Pointer, Button, Touch };
+enum class EventType { Key, Pointer, Button, Touch, Wheel };
 struct Event {
     EventType type;
     int code = 0;
@@ -20,6 +20,7 @@ struct State {
     std::vector<Event> queue;
     std::vector<Touch> touches;
     Vec2 pointer{0};
+    Vec2 wheel{0};
     std::array<bool, 3> button{}, buttonDown{}, buttonUp{};
     std::array<bool, static_cast<size_t>(Key::Count)> key{}, keyDown{};
     bool mouseActsAsTouch = true;
@@ -95,6 +96,9 @@ void Apply(const Event& e) {
             }
             break;
         }
+        case EventType::Wheel:
+            s.wheel += e.position;
+            break;
         case EventType::Touch:
             ApplyTouch(e.code, e.phase, e.position);
             if (e.code == 0) {
@@ -202,6 +206,14 @@ void Input::QueueMouseButton(int button, bool down) {
     S().queue.push_back({EventType::Button, button, down});
 }
 
+Vec2 Input::MouseScrollDelta() {
+    return S().wheel;
+}
+
+void Input::QueueMouseWheel(Vec2 notches) {
+    S().queue.push_back({EventType::Wheel, 0, false, TouchPhase::Moved, notches});
+}
+
 void Input::QueueTouch(int fingerId, TouchPhase phase, Vec2 position) {
     S().queue.push_back({EventType::Touch, fingerId, false, phase, position});
 }
@@ -223,6 +235,7 @@ void Input::BeginFrame() {
     s.keyDown.fill(false);
     s.buttonDown.fill(false);
     s.buttonUp.fill(false);
+    s.wheel = Vec2(0);
     auto queue = std::move(s.queue);
     s.queue.clear();
     for (const Event& e : queue) {

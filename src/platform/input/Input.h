@@ -100,6 +100,8 @@ public:
     [[nodiscard]] static bool GetMouseButton(int button);
     [[nodiscard]] static bool GetMouseButtonDown(int button);
     [[nodiscard]] static bool GetMouseButtonUp(int button);
+    // Wheel turned this frame, in notches (y positive: away from the user).
+    [[nodiscard]] static Vec2 MouseScrollDelta();
     [[nodiscard]] static bool GetKeyDown(Key key);
     [[nodiscard]] static bool GetKeyDown(std::string_view name) {
         return GetKeyDown(KeyFromName(name));
@@ -110,6 +112,7 @@ public:
     static void QueueKey(Key key, bool down);
     static void QueuePointer(Vec2 position);
     static void QueueMouseButton(int button, bool down);
+    static void QueueMouseWheel(Vec2 notches);
     static void QueueTouch(int fingerId, TouchPhase phase, Vec2 position);
     // When set (the default), the left mouse button also reports touch 0.
     static void SetMouseActsAsTouch(bool on);

@@ -1,5 +1,6 @@
 #include "platform/publisher/PublisherSdk.h"
 
+#include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/resources/Assets.h"
 #include "platform/time/Time.h"
@@ -13,10 +14,12 @@ namespace {
 
 PublisherSdk* g_api = nullptr;
 
-std::map<std::string, int, std::less<>> ReadRemote(const std::filesystem::path& file) {
+// The settings text; empty when there is no file (every value then takes
+// its default) or it cannot be read (logged).
+std::string ReadSettings(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
-        return {};  // no settings: every key gives its default
+        return {};
     }
     std::string text;
     std::string error;
@@ -24,14 +27,18 @@ std::map<std::string, int, std::less<>> ReadRemote(const std::filesystem::path& 
         LogWarning("<PUBLISHER> ", error, "; no remote values");
         return {};
     }
-    return PublisherSdk::ParseRemote(text, file.string());
+    return text;
 }
 
 }  // namespace
 
-PublisherSdk::PublisherSdk(const std::filesystem::path& settingsFile)
-    : remote_(ReadRemote(settingsFile)), previous_(g_api) {
+PublisherSdk::PublisherSdk(const std::filesystem::path& settingsFile) : previous_(g_api) {
     g_api = this;
+    const std::string text = ReadSettings(settingsFile);
+    if (!text.empty()) {
+        remote_ = ParseRemote(text, settingsFile.string());
+        privacyUrl_ = ParsePrivacy(text, settingsFile.string());
+    }
 }
 
 PublisherSdk::~PublisherSdk() {
@@ -98,6 +105,37 @@ PublisherSdk::RemoteValues PublisherSdk::ParseRemote(std::string_view text, std:
         }
     }
     return values;
+}
+
+std::string PublisherSdk::ParsePrivacy(std::string_view text, std::string_view name) {
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        return {};  // ParseRemote has said so
+    }
+    const auto privacy = doc.find("privacy");
+    if (privacy == doc.end()) {
+        return {};
+    }
+    if (!privacy->is_string()) {
+        LogWarning("<PUBLISHER> ", name, ": \"privacy\" is not a text; no privacy page");
+        return {};
+    }
+    return privacy->get<std::string>();
+}
+
+bool PublisherSdk::ShowPrivacyPolicy() {
+    ++privacyRequests_;
+    if (privacyUrl_.empty()) {
+        Log("<PUBLISHER> no privacy page set (\"privacy\" in the publisher settings)");
+        return false;
+    }
+    Application* app = Application::Current();
+    if (!app) {
+        Log("<PUBLISHER> privacy page: ", privacyUrl_, " (nothing to open it with)");
+        return false;
+    }
+    // OpenURL lets only web addresses through to the browser.
+    return app->OpenURL(privacyUrl_);
 }
 
 int PublisherSdk::GetRemoteInt(std::string_view key, int defaultValue) const {

@@ -2,8 +2,10 @@
 // becomes ready on a frame after Initialize (never inside the call), serves
 // remote integers from "publisher.json" in the data folder
 // ({"remote": {"Key": 12}}; absent keys give the caller's default), and
-// records level reports. Callbacks arrive on the main thread, in the frame
-// loop's AfterUpdate phase.
+// records level reports. The privacy page is the web address under
+// "privacy" in the same file ({"privacy": "https://..."}), opened through
+// Application::OpenURL, which refuses anything but http(s). Callbacks arrive on the main thread, in
+// the frame loop's AfterUpdate phase.
 #pragma once
 
 #include "platform/scene/FrameLoop.h"
@@ -46,6 +48,13 @@ public:
     // number in the 32-bit range; anything else is logged and left out.
     [[nodiscard]] static RemoteValues ParseRemote(std::string_view text, std::string_view name);
 
+    // The "privacy" member of a settings text; empty when absent or not a text.
+    [[nodiscard]] static std::string ParsePrivacy(std::string_view text, std::string_view name);
+    // Opens the privacy page; false (logged) when none is set or it could not be opened.
+    bool ShowPrivacyPolicy();
+    [[nodiscard]] const std::string& privacyUrl() const { return privacyUrl_; }
+    [[nodiscard]] int privacyRequests() const { return privacyRequests_; }
+
     [[nodiscard]] int GetRemoteInt(std::string_view key, int defaultValue) const;
 
     void NotifyLevelStarted(int map, const std::function<void()>& done);
@@ -59,6 +68,8 @@ private:
     void Report(LevelReport::Kind kind, int map, const std::function<void()>& done);
 
     RemoteValues remote_;
+    std::string privacyUrl_;
+    int privacyRequests_ = 0;
     std::vector<std::function<void()>> listeners_;
     std::vector<LevelReport> reports_;
     bool initialized_ = false;

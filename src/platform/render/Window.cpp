@@ -440,6 +440,13 @@ void Window::PollEvents() {
                                             e.type == SDL_MOUSEBUTTONDOWN);
                 }
                 break;
+            case SDL_MOUSEWHEEL:
+                if (!taken && e.wheel.which != SDL_TOUCH_MOUSEID) {
+                    const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                    Input::QueueMouseWheel(
+                        Vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)) * flip);
+                }
+                break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {

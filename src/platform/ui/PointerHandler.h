@@ -36,6 +36,15 @@ public:
     [[nodiscard]] virtual bool AcceptsPointer() const { return true; }
     // True: a new press by this finger is not taken and goes to the world.
     [[nodiscard]] virtual bool PassesThrough(int /*fingerId*/) const { return false; }
+
+    // True for a handler that drags its children (a scroll view): a finger
+    // that pressed a child handler and then moves further than a tap is
+    // taken from that child (cancelled, no click) and handed to this one,
+    // starting with OnPointerDown at the press position.
+    [[nodiscard]] virtual bool TakesDrags() const { return false; }
+    // The mouse wheel over the handler or one of its children, in notches.
+    [[nodiscard]] virtual bool TakesScroll() const { return false; }
+    virtual void OnScroll(Vec2 /*notches*/) {}
 };
 
 }  // namespace rv

@@ -13,7 +13,7 @@ namespace rv {
 
 class PointerHandler;
 
-enum class UiKind : uint8_t { Rect, Graphic, Group, Mask, Canvas, Button, Handler };
+enum class UiKind : uint8_t { Rect, Graphic, Group, Mask, Canvas, Button, Handler, Layout };
 
 class UiBehaviour : public Component {
 public:

@@ -7,6 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
@@ -140,6 +141,7 @@ void UiSystem::Visit(GameObject* object, const Frame& parent, int parentIndex, f
     e.parent = parentIndex;
     e.scale = scale;
     CanvasGroup* group = nullptr;
+    const GridLayoutGroup* layout = nullptr;
     bool mask = false;
     for (const auto& owned : object->components()) {
         auto* ui = dynamic_cast<UiBehaviour*>(owned.get());
@@ -164,6 +166,9 @@ void UiSystem::Visit(GameObject* object, const Frame& parent, int parentIndex, f
             case UiKind::Mask:
                 mask = mask || ui->enabled();
                 break;
+            case UiKind::Layout:
+                layout = ui->enabled() ? static_cast<GridLayoutGroup*>(ui) : layout;
+                break;
             case UiKind::Button:
             case UiKind::Handler:
                 if (!e.handler) {
@@ -180,7 +185,17 @@ void UiSystem::Visit(GameObject* object, const Frame& parent, int parentIndex, f
     placed.scale = scale;
     placed.pivot = Vec2(0.5f);
     if (!canvasRoot && e.rect) {
-        placed = e.rect->Place(parent.area, Intersect(parent.area, parent.safe), scale);
+        const UiRect bounds = Intersect(parent.area, parent.safe);
+        placed = e.rect->Place(parent.area, bounds, scale);
+        if (layout && layout->fitHeight && placed.scale > 0) {
+            // The height follows the rows, which depend on the width just placed.
+            e.rect->sizeDelta.y =
+                layout->HeightFor(placed.rect.width / placed.scale, layout->ActiveChildren());
+            placed = e.rect->Place(parent.area, bounds, scale);
+        }
+    }
+    if (layout && placed.scale > 0) {
+        layout->Arrange(placed.rect.width / placed.scale);
     }
     e.area = placed.rect;
     e.scale = placed.scale;
@@ -332,7 +347,62 @@ GameObject* UiSystem::Raycast(Vec2 screen) {
 void UiSystem::InputReady() {
     Layout();
     ProcessTouches();
+    ProcessWheel();
     UpdateButtons();
+}
+
+int UiSystem::AncestorHandler(int index, bool (*wants)(const PointerHandler&)) const {
+    for (int i = index; i >= 0; i = elements_[static_cast<size_t>(i)].parent) {
+        const Element& e = elements_[static_cast<size_t>(i)];
+        if (e.handler && e.handlerComponent->enabled() && e.interactable && wants(*e.handler)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void UiSystem::HandOverDrag(Pointer& p, const Touch& t) {
+    Component* c = p.handler.Get();
+    PointerHandler* h = c ? HandlerOf(c) : nullptr;
+    const float threshold = kDragThresholdDp * Screen::Dpi() / 160.0f;
+    if (!h || h->TakesDrags() || glm::length(t.position - p.pressPosition) <= threshold) {
+        return;
+    }
+    EnsureLayout();
+    int own = -1;
+    for (size_t i = 0; i < elements_.size() && own < 0; ++i) {
+        own = elements_[i].handlerComponent == c ? static_cast<int>(i) : -1;
+    }
+    if (own < 0) {
+        return;
+    }
+    const int parent = elements_[static_cast<size_t>(own)].parent;
+    const int to = AncestorHandler(parent, [](const PointerHandler& x) { return x.TakesDrags(); });
+    if (to < 0) {
+        return;
+    }
+    h->OnPointerCancel({t.fingerId, t.position, p.pressPosition, false});
+    const Element& e = elements_[static_cast<size_t>(to)];
+    p.handler = e.handlerComponent;
+    e.handler->OnPointerDown({t.fingerId, p.pressPosition, p.pressPosition, true});
+    layoutFresh_ = false;
+}
+
+void UiSystem::ProcessWheel() {
+    const Vec2 notches = Input::MouseScrollDelta();
+    if (notches == Vec2(0)) {
+        return;
+    }
+    EnsureLayout();
+    const int hit = HitTest(Input::MousePosition());
+    if (hit < 0) {
+        return;
+    }
+    const int to = AncestorHandler(hit, [](const PointerHandler& x) { return x.TakesScroll(); });
+    if (to >= 0) {
+        elements_[static_cast<size_t>(to)].handler->OnScroll(notches);
+        layoutFresh_ = false;
+    }
 }
 
 void UiSystem::Press(Pointer& p, const Touch& t) {
@@ -397,6 +467,7 @@ void UiSystem::ProcessTouches() {
             // A press and its release may arrive in one frame: press, then release below.
             Press(p, t);
         } else if (t.phase == TouchPhase::Moved) {
+            HandOverDrag(p, t);
             if (Component* c = p.handler.Get()) {
                 if (!c->isActiveAndEnabled()) {
                     Release(p, t, true);  // the finger stays down, owned by nothing

@@ -64,6 +64,10 @@ public:
     // from the latest layout.
     void Layout();
     void BuildDrawList();
+    // How far (density-independent pixels) a finger moves before a press on a
+    // button inside a scroll view becomes a drag of the view.
+    static constexpr float kDragThresholdDp = 10;
+
     // The object of the top-most element under a screen point, or null.
     [[nodiscard]] GameObject* Raycast(Vec2 screen);
     [[nodiscard]] size_t elementCount() const;
@@ -83,6 +87,11 @@ private:
     [[nodiscard]] int ResolvePress(Vec2 screen, int fingerId, bool& onUi) const;
     [[nodiscard]] int HandlerAt(Vec2 screen, int fingerId) const;
     void ProcessTouches();
+    // A moving finger held by a child of a dragging handler goes to that handler.
+    void HandOverDrag(Pointer& p, const Touch& t);
+    void ProcessWheel();
+    // The nearest handler at or above element `index` that `wants`, or -1.
+    [[nodiscard]] int AncestorHandler(int index, bool (*wants)(const PointerHandler&)) const;
     void Press(Pointer& p, const Touch& t);
     void Release(Pointer& p, const Touch& t, bool cancelled);
     void UpdateButtons();

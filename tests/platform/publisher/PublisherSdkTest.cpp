@@ -1,13 +1,32 @@
 #include "platform/publisher/PublisherSdk.h"
 
+#include "platform/app/Application.h"
+
 #include "../storage/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace rv {
 namespace {
+
+class RecordingOpener final : public UrlOpener {
+public:
+    explicit RecordingOpener(std::vector<std::string>& opened) : opened_(opened) {}
+    bool Open(const std::string& url) override {
+        opened_.push_back(url);
+        return true;
+    }
+
+private:
+    std::vector<std::string>& opened_;
+};
 
 TEST(PublisherSdk, KeepsOnlyRemoteValuesInTheIntRange) {
     const auto values = PublisherSdk::ParseRemote(R"({"remote": {
@@ -30,6 +49,45 @@ TEST(PublisherSdk, UnreadableSettingsGiveNoRemoteValues) {
     PublisherSdk sdk(folder / "publisher.json");  // a FIFO must not block the start
     EXPECT_EQ(sdk.GetRemoteInt("midlevelV2", 4), 4);
     EXPECT_TRUE(log.Contains("not a regular file"));
+}
+
+TEST(PublisherSdk, PrivacyPageIsTheSettingsWebAddressOnly) {
+    EXPECT_EQ(PublisherSdk::ParsePrivacy(R"({"privacy": "https://example.org/p"})", "p.json"),
+              "https://example.org/p");
+    for (const char* text : {"{}", R"({"privacy": 3})", "[", ""}) {
+        EXPECT_EQ(PublisherSdk::ParsePrivacy(text, "p.json"), "") << text;
+    }
+    testing::TempFolder folder;
+    const auto file = folder / "publisher.json";
+    std::vector<std::string> opened;
+    Application app;
+    app.SetUrlOpener(std::make_unique<RecordingOpener>(opened));
+    const struct {
+        const char* address;
+        bool opens;
+    } cases[] = {{"https://example.org/privacy", true},
+                 {"file:///etc/passwd", false},
+                 {"https://x.org/a b; rm -rf ~", false}};
+    for (const auto& [address, opens] : cases) {
+        SCOPED_TRACE(address);
+        {
+            std::FILE* f = std::fopen(file.c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            std::fprintf(f, R"({"privacy": "%s"})", address);
+            std::fclose(f);
+        }
+        PublisherSdk sdk(file);
+        EXPECT_EQ(sdk.privacyUrl(), address);
+        opened.clear();
+        EXPECT_EQ(sdk.ShowPrivacyPolicy(), opens);
+        EXPECT_EQ(sdk.privacyRequests(), 1);
+        // Only a web address ever reaches the browser.
+        EXPECT_EQ(opened.size(), opens ? 1u : 0u);
+    }
+    PublisherSdk none(folder / "absent.json");
+    testing::LogCapture log;
+    EXPECT_FALSE(none.ShowPrivacyPolicy());
+    EXPECT_TRUE(log.Contains("no privacy page set"));
 }
 
 }  // namespace

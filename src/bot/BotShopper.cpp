@@ -1,0 +1,221 @@
+#include "bot/BotShopper.h"
+
+#include "menus/ItemButton.h"
+#include "menus/MenuBalls.h"
+#include "menus/MenuMaps.h"
+#include "menus/MenuSkills.h"
+#include "menus/RaraveduMenu.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "progress/Balls.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace rv {
+namespace {
+
+bool Shown(const Ref<GameObject>& panel) {
+    return panel && panel->activeInHierarchy();
+}
+
+// The number in a label ("Upgrade $ 75", "150"); 0 when it holds none.
+int NumberIn(const Text* label) {
+    int n = 0;
+    bool any = false;
+    if (label) {
+        for (char c : label->text) {
+            if (std::isdigit(static_cast<unsigned char>(c))) {
+                n = n * 10 + (c - '0');
+                any = true;
+            } else if (any) {
+                break;
+            }
+        }
+    }
+    return n;
+}
+
+ScreenChoice With(ScreenChoice c, ShopTap tap, int price = 0) {
+    if (c.button) {
+        c.shop = tap;
+        c.price = price;
+    }
+    return c;
+}
+
+}  // namespace
+
+void BotShopper::Plan(RaraveduMenu& menu) {
+    planned_ = true;
+    pages_ = 0;
+    errand_ = Errand::None;
+    if (!played_) {
+        return;  // a fresh start goes straight to its first match
+    }
+    BotRandom& rng = rng_;
+    if (!seeded_) {
+        seeded_ = true;
+        ballNext_ = rng.Chance(0.5f);
+        speedNext_ = rng.Chance(0.5f);
+    }
+    cashWanted_ = rng.Chance(habits_.cashChance);
+    if (rng.Chance(habits_.mapChance)) {
+        errand_ = Errand::Map;
+        return;
+    }
+    // The counter keeps the balance the screens last showed.
+    const int coins = NumberIn(menu.textCoins.Get());
+    const int wanted = ballNext_ ? ballPrice_ : levelPrice_;
+    const int other = ballNext_ ? levelPrice_ : ballPrice_;
+    if (wanted > coins && other <= coins) {
+        ballNext_ = !ballNext_;  // what it can afford now, the other next time
+    }
+    const bool affords = coins > 0 && (wanted <= coins || other <= coins);
+    errand_ = affords || cashWanted_ ? Errand::Shop : Errand::None;
+}
+
+ScreenChoice BotShopper::Done() {
+    errand_ = Errand::None;
+    return {};
+}
+
+ScreenChoice BotShopper::Choose(RaraveduMenu& menu) {
+    if (Shown(menu.menuIntro) && !planned_) {
+        Plan(menu);
+    }
+    if (errand_ == Errand::None) {
+        return {};
+    }
+    if (Shown(menu.menuIntro)) {
+        const char* to = errand_ == Errand::Map ? "buttonMaps" : "buttonUpdates";
+        return With(BotScreens::Pick(BotScreens::Find(menu.menuIntro, to)), ShopTap::Enter);
+    }
+    if (Shown(menu.menuUpdates)) {
+        const char* to = ballNext_ || cashWanted_ ? "buttonBalls" : "buttonSkills";
+        return With(BotScreens::Pick(BotScreens::Find(menu.menuUpdates, to)), ShopTap::Enter);
+    }
+    if (Shown(menu.menuBalls)) {
+        return InBalls(menu);
+    }
+    if (Shown(menu.menuSkills)) {
+        return InSkills(menu);
+    }
+    if (Shown(menu.menuMaps)) {
+        return InMaps(menu);
+    }
+    return {};
+}
+
+ScreenChoice BotShopper::InBalls(RaraveduMenu& menu) {
+    MenuBalls* store = menu.ballsStore.Get();
+    if (!store) {
+        return Done();
+    }
+    if (cashWanted_) {
+        ScreenChoice cash = BotScreens::Pick(store->buttonCashRewarded.Get());
+        if (cash.button) {
+            return With(cash, ShopTap::Cash);
+        }
+        cashWanted_ = false;  // already used in this showing
+    }
+    if (!ballNext_) {
+        return Done();  // came for the video only
+    }
+    Button* buy = store->buttonBuy.Get();
+    if (buy && buy->gameObject()->activeInHierarchy()) {
+        ballPrice_ = NumberIn(store->itemPrice.Get());
+        ScreenChoice c = BotScreens::Pick(buy);
+        return c.button ? With(c, ShopTap::Buy, ballPrice_) : Done();  // too dear for now
+    }
+    // An owned kind on show: page on to the next one lacking.
+    if (!store->balls || pages_ >= static_cast<int>(store->balls->balls.size())) {
+        ballPrice_ = 1 << 30;  // owns them all
+        return Done();
+    }
+    return With(BotScreens::Pick(BotScreens::Find(menu.menuBalls, "buttonNext")), ShopTap::Page);
+}
+
+ScreenChoice BotShopper::InSkills(RaraveduMenu& menu) {
+    MenuSkills* skills = menu.skillsPanel.Get();
+    if (!skills) {
+        return Done();
+    }
+    Button* first = speedNext_ ? skills->speedButton.Get() : skills->forceButton.Get();
+    Button* second = speedNext_ ? skills->forceButton.Get() : skills->speedButton.Get();
+    const int cheaper = std::min(skills->speedPrice, skills->forcePrice);
+    for (Button* b : {first, second}) {
+        ScreenChoice c = BotScreens::Pick(b);
+        if (c.button) {
+            const int price =
+                b == skills->speedButton.Get() ? skills->speedPrice : skills->forcePrice;
+            levelPrice_ = cheaper;
+            return With(c, ShopTap::Upgrade, price);
+        }
+    }
+    levelPrice_ = cheaper;
+    return Done();
+}
+
+ScreenChoice BotShopper::InMaps(RaraveduMenu& menu) {
+    MenuMaps* maps = menu.mapsList.Get();
+    if (!maps || !maps->content) {
+        return Done();
+    }
+    // The open maps in sight; the list may still be building this frame.
+    std::vector<ScreenChoice> open;
+    for (Transform* t : maps->content->transform()->children()) {
+        const auto* item = t->gameObject()->GetComponent<ItemButton>();
+        if (item && t->gameObject()->activeSelf()) {
+            ScreenChoice c = BotScreens::Pick(item->button.Get());
+            if (c.button) {
+                open.push_back(c);
+            }
+        }
+    }
+    if (open.empty()) {
+        return {};
+    }
+    // Mostly the furthest one open, now and then an old favourite.
+    const size_t pick =
+        rng_.Chance(0.7f)
+            ? open.size() - 1
+            : static_cast<size_t>(rng_.Range(0, 0.999f) * static_cast<float>(open.size()));
+    return With(open[pick], ShopTap::Map);
+}
+
+void BotShopper::Pressed(const ScreenChoice& choice) {
+    switch (choice.shop) {
+        case ShopTap::Buy:
+            coinsSpent_ += choice.price;
+            ++ballsBought_;
+            ballNext_ = false;
+            errand_ = Errand::None;
+            break;
+        case ShopTap::Upgrade:
+            coinsSpent_ += choice.price;
+            ++levelsBought_;
+            ballNext_ = true;
+            speedNext_ = !speedNext_;
+            errand_ = Errand::None;
+            break;
+        case ShopTap::Cash:
+            ++cashVideos_;
+            cashWanted_ = false;
+            break;
+        case ShopTap::Page:
+            ++pages_;
+            break;
+        case ShopTap::Map:
+            ++mapsPicked_;
+            errand_ = Errand::None;
+            break;
+        case ShopTap::Enter:
+        case ShopTap::None:
+            break;
+    }
+}
+
+}  // namespace rv

@@ -1,0 +1,76 @@
+// The bot's errands between maps, on the screens before START: now and then
+// it spends its coins, buying the next ball kind it lacks or a skill level
+// (the two in turn, speed and force in turn), watches the store's cash
+// video, or picks an open map from the map list instead of the one it is
+// on. Decided once per visit to the intro from the bot's own random draws;
+// one errand per match, and a store visit ends through the panel's BACK.
+// It goes shopping only when the coin counter shows enough for what it last
+// saw that errand cost (or when it has not looked yet), and runs no errand
+// before its first match. Its draws come from a stream of their own, so
+// the way the bot plays a seed does not change with its shopping.
+#pragma once
+
+#include "bot/BotRandom.h"
+#include "bot/BotScreens.h"
+
+#include <cstdint>
+
+namespace rv {
+
+class RaraveduMenu;
+
+struct ShopperHabits {
+    float mapChance = 0.15f;   // picks a map from the list instead
+    float cashChance = 0.35f;  // taps the store's cash video when in the ball store
+};
+
+class BotShopper {
+public:
+    explicit BotShopper(uint64_t seed, ShopperHabits habits = {}) : habits_(habits), rng_(seed) {}
+
+    // A match is being played: the next intro brings a new errand.
+    void MatchStarted() {
+        planned_ = false;
+        played_ = true;
+    }
+    // The button to press for the errand now; none when there is nothing to
+    // do here (the usual screens' buttons then: START, BACK).
+    [[nodiscard]] ScreenChoice Choose(RaraveduMenu& menu);
+    // The choice was tapped.
+    void Pressed(const ScreenChoice& choice);
+
+    [[nodiscard]] int coinsSpent() const { return coinsSpent_; }
+    [[nodiscard]] int ballsBought() const { return ballsBought_; }
+    [[nodiscard]] int levelsBought() const { return levelsBought_; }
+    [[nodiscard]] int cashVideos() const { return cashVideos_; }
+    [[nodiscard]] int mapsPicked() const { return mapsPicked_; }
+
+private:
+    enum class Errand { None, Shop, Map };
+
+    void Plan(RaraveduMenu& menu);
+    ScreenChoice InBalls(RaraveduMenu& menu);
+    ScreenChoice InSkills(RaraveduMenu& menu);
+    ScreenChoice InMaps(RaraveduMenu& menu);
+    ScreenChoice Done();
+
+    ShopperHabits habits_;
+    BotRandom rng_;
+    bool planned_ = false;
+    bool played_ = false;
+    bool seeded_ = false;
+    Errand errand_ = Errand::None;
+    bool ballNext_ = true;   // the next purchase is a ball kind (else a level)
+    bool speedNext_ = true;  // the next level is speed (else force)
+    bool cashWanted_ = false;
+    int pages_ = 0;
+    int ballPrice_ = 0;   // of the next kind lacking, as last seen; 0 not seen
+    int levelPrice_ = 0;  // of the cheaper next level, as last seen
+    int coinsSpent_ = 0;
+    int ballsBought_ = 0;
+    int levelsBought_ = 0;
+    int cashVideos_ = 0;
+    int mapsPicked_ = 0;
+};
+
+}  // namespace rv
