@@ -51,6 +51,7 @@ ScreenChoice With(ScreenChoice c, ShopTap tap, int price = 0) {
 void BotShopper::Plan(RaraveduMenu& menu) {
     planned_ = true;
     pages_ = 0;
+    mapPick_ = -1;
     errand_ = Errand::None;
     if (!played_) {
         return;  // a fresh start goes straight to its first match
@@ -178,11 +179,14 @@ ScreenChoice BotShopper::InMaps(RaraveduMenu& menu) {
     if (open.empty()) {
         return {};
     }
-    // Mostly the furthest one open, now and then an old favourite.
-    const size_t pick =
-        rng_.Chance(0.7f)
-            ? open.size() - 1
-            : static_cast<size_t>(rng_.Range(0, 0.999f) * static_cast<float>(open.size()));
+    // Mostly the furthest one open, now and then an old favourite; chosen
+    // once, so the press's delay runs out on the same button.
+    if (mapPick_ < 0) {
+        mapPick_ = rng_.Chance(0.7f) ? static_cast<int>(open.size()) - 1
+                                     : static_cast<int>(rng_.Range(0, 0.999f) *
+                                                        static_cast<float>(open.size()));
+    }
+    const size_t pick = std::min(static_cast<size_t>(mapPick_), open.size() - 1);
     return With(open[pick], ShopTap::Map);
 }
 

@@ -371,6 +371,13 @@ void LocalAdNetwork::Tick(float dt) {
         }
     }
     if (card_) {
+        // A tap that landed as the card opened may have set the game going
+        // again (a panel that sets time to 1): the card holds it still and
+        // gives that newer scale back when it closes.
+        if (Time::TimeScale() != 0) {
+            scaleBefore_ = Time::TimeScale();
+            Time::SetTimeScale(0);
+        }
         cardLeft_ = std::max(0.0f, cardLeft_ - dt);
         UpdateCard();
     } else if (cardOpen_) {
