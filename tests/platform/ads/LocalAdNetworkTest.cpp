@@ -177,6 +177,26 @@ TEST_F(LocalAdNetworkTest, AnInterstitialHoldsTheGameUntilItsCloseButtonIsPresse
     EXPECT_EQ(world.scene().Find("AdCard"), nullptr);
 }
 
+// A panel tapped as the card opened sets time to 1: the card holds the game
+// still all the same, and the close gives that newer scale back.
+TEST_F(LocalAdNetworkTest, ACardHoldsTheGameEvenWhenSomethingSetsTimeGoingUnderIt) {
+    Start();
+    net.LoadInterstitial();
+    world.StepSeconds(0.3f);
+    net.ShowInterstitial("NoTouchBetweenLevels");
+    world.Step();
+    Time::SetTimeScale(1);
+    world.Step();
+    EXPECT_EQ(Time::TimeScale(), 0);
+    world.StepSeconds(2.1f);
+    Button* close = Find("AdCloseButton");
+    ASSERT_NE(close, nullptr);
+    close->Click();
+    world.Step();
+    EXPECT_FALSE(net.showing());
+    EXPECT_EQ(Time::TimeScale(), 1);
+}
+
 TEST_F(LocalAdNetworkTest, ARewardedVideoPaysOnlyWhenWatchedToTheEnd) {
     Start();
     ASSERT_TRUE(net.IsRewardedVideoAvailable());
