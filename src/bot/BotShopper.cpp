@@ -182,9 +182,9 @@ ScreenChoice BotShopper::InMaps(RaraveduMenu& menu) {
     // Mostly the furthest one open, now and then an old favourite; chosen
     // once, so the press's delay runs out on the same button.
     if (mapPick_ < 0) {
-        mapPick_ = rng_.Chance(0.7f) ? static_cast<int>(open.size()) - 1
-                                     : static_cast<int>(rng_.Range(0, 0.999f) *
-                                                        static_cast<float>(open.size()));
+        mapPick_ = rng_.Chance(0.7f)
+                       ? static_cast<int>(open.size()) - 1
+                       : static_cast<int>(rng_.Range(0, 0.999f) * static_cast<float>(open.size()));
     }
     const size_t pick = std::min(static_cast<size_t>(mapPick_), open.size() - 1);
     return With(open[pick], ShopTap::Map);

@@ -64,7 +64,7 @@ private:
     bool speedNext_ = true;  // the next level is speed (else force)
     bool cashWanted_ = false;
     int pages_ = 0;
-    int mapPick_ = -1;  // the list item chosen for this errand, kept while it shows
+    int mapPick_ = -1;    // the list item chosen for this errand, kept while it shows
     int ballPrice_ = 0;   // of the next kind lacking, as last seen; 0 not seen
     int levelPrice_ = 0;  // of the cheaper next level, as last seen
     int coinsSpent_ = 0;

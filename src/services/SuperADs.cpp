@@ -2,8 +2,8 @@
 
 #include "match/Raravedu.h"
 #include "menus/GiftControl.h"
-#include "menus/MenuSkins.h"
 #include "menus/MenuSkills.h"
+#include "menus/MenuSkins.h"
 #include "menus/RaraveduMenu.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/core/Log.h"
