@@ -2,7 +2,7 @@
 # Forty maps from a fresh install with the desktop's ad network: the bot
 # watches some videos (the bonus, the speed-ups) and opens every gift it
 # unlocks, so the gifts fill, at least one opens, its skin is claimed and
-# worn; every coin of the run is in the balance.
+# worn; every coin earned, paid by video and spent is in the balance.
 set -euo pipefail
 bin="$1"
 dir=$(mktemp -d)
@@ -23,7 +23,10 @@ assert total["skinsClaimed"] == claims[1:6].count("1"), (total, claims)
 assert 2 <= total["skin"] <= 6 and claims[total["skin"] - 1] == "1", (total, claims)
 # A claimed skin is only ever an unlocked one.
 assert all(c != "1" for c in claims[total["giftLevel"]:6]), (total, claims)
-assert total["coinsEarned"] == sum(m["coinsEarned"] for m in maps) == total["coins"], total
+# Maps earn, the store's cash video pays 150 a showing, purchases spend.
+assert total["coinsEarned"] == sum(m["coinsEarned"] for m in maps), total
+balance = total["coinsEarned"] + 150 * total["cashGranted"] - total["coinsSpent"]
+assert total["coins"] == balance, total
 assert total["coins"] == int(prefs["Coins"]), (total, prefs)
 print("gifts:", {k: total[k] for k in ("giftLevel", "skinsClaimed", "skin", "rewarded", "coins")})
 PY
