@@ -76,11 +76,18 @@ void CheckGifts(const std::string& text, int gift) {
     }
     rv::SavedProgress::RewardGiftClaim(gift);
     const std::string after = rv::Prefs().GetString(rv::keys::kGiftClaim, "");
-    Require(after.size() == text.size(), "claiming keeps the string's length");
-    for (size_t i = 0; i < after.size(); ++i) {
-        const char want = static_cast<int>(i) == gift ? '1' : text[i];
-        Require(after[i] == want, "claiming changes only the claimed position");
+    // A short string grows to its full length with '0's before a claim that
+    // falls within the full length, so a paid claim is never lost.
+    std::string want = text;
+    const size_t full = rv::keys::kGiftClaimDefault.size();
+    if (gift >= 0 && static_cast<size_t>(gift) < full && want.size() < full) {
+        want.resize(full, '0');
     }
+    if (gift >= 0 && static_cast<size_t>(gift) < want.size()) {
+        want[static_cast<size_t>(gift)] = '1';
+    }
+    Require(after.size() == want.size(), "claiming keeps the length, or pads a short string");
+    Require(after == want, "claiming changes only the claimed position");
 }
 
 void CheckInstall(const std::string& text) {

@@ -237,13 +237,18 @@ std::string ParserProblem(std::string what) {
             what.erase(0, colon + 2);
         }
     }
-    // The parser quotes everything since the last token, which can be the
-    // whole file: keep the start of it.
+    // The parser quotes everything since the last token, and a number that
+    // overflows whole, either of which can be most of the file: keep the
+    // start of it.
     constexpr size_t kMaxQuoted = 40;
-    const size_t quoted = what.find("last read: '");
-    if (quoted != std::string::npos && what.size() > quoted + 12 + kMaxQuoted + 1) {
-        what.resize(quoted + 12 + kMaxQuoted);
-        what += "...'";
+    for (std::string_view marker : {"last read: '", "parsing '"}) {
+        const size_t quoted = what.find(marker);
+        const size_t start = quoted + marker.size();
+        if (quoted != std::string::npos && what.size() > start + kMaxQuoted + 1) {
+            what.resize(start + kMaxQuoted);
+            what += "...'";
+            break;
+        }
     }
     return what;
 }

@@ -62,6 +62,10 @@ TEST(JsonFile, SyntaxErrorsNameFileLineAndColumn) {
     EXPECT_FALSE(file.Parse("long.json", "{" + std::string(5000, '\n') + "x", error));
     EXPECT_LT(error.size(), 200u) << error;
     EXPECT_TRUE(error.starts_with("long.json:5001:1: syntax error")) << error;
+    // So is a number that overflows, which the parser quotes whole.
+    EXPECT_FALSE(file.Parse("big.json", "{\n \"n\": 1" + std::string(5000, '7') + "}", error));
+    EXPECT_LT(error.size(), 200u) << error;
+    EXPECT_TRUE(error.starts_with("big.json:2:7: number overflow")) << error;
 }
 
 TEST(JsonFile, NestingBeyondTheLimitIsRefusedWhereItStarts) {
