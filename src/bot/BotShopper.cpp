@@ -167,6 +167,7 @@ ScreenChoice BotShopper::InMaps(RaraveduMenu& menu) {
     }
     // The open maps in sight; the list may still be building this frame.
     std::vector<ScreenChoice> open;
+    bool furthestInSight = false;  // the furthest open map, wherever the list is scrolled
     for (Transform* t : maps->content->transform()->children()) {
         const auto* item = t->gameObject()->GetComponent<ItemButton>();
         if (item && t->gameObject()->activeSelf()) {
@@ -174,17 +175,25 @@ ScreenChoice BotShopper::InMaps(RaraveduMenu& menu) {
             if (c.button) {
                 open.push_back(c);
             }
+            if (item->button && item->button->IsInteractable()) {
+                furthestInSight = c.button != nullptr;
+            }
         }
     }
     if (open.empty()) {
         return {};
     }
     // Mostly the furthest one open, now and then an old favourite; chosen
-    // once, so the press's delay runs out on the same button.
+    // once, so the press's delay runs out on the same button. The bot does
+    // not scroll: with the furthest map out of sight it leaves the list
+    // rather than go back to an old map it sees.
     if (mapPick_ < 0) {
         mapPick_ = rng_.Chance(0.7f)
                        ? static_cast<int>(open.size()) - 1
                        : static_cast<int>(rng_.Range(0, 0.999f) * static_cast<float>(open.size()));
+        if (mapPick_ == static_cast<int>(open.size()) - 1 && !furthestInSight) {
+            return Done();
+        }
     }
     const size_t pick = std::min(static_cast<size_t>(mapPick_), open.size() - 1);
     return With(open[pick], ShopTap::Map);
