@@ -81,6 +81,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
             o.untilEnd = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--quit-after-first-frame") {
+            o.quitAfterFirstFrame = true;
         } else if (a == "--dump-ui") {
             o.dumpUi = true;
         } else if (a == "--analytics-report") {
@@ -170,6 +172,8 @@ std::string Usage() {
            "  --map-pictures DIR     draw every map's picture and icon into DIR and exit\n"
            "  --size WxH             window or screenshot size (default 540x960)\n"
            "  --fullscreen           start full screen\n"
+           "  --quit-after-first-frame  window: print the time to the first arena frame\n"
+           "                         shown (to stderr, whatever the log level) and exit\n"
            "  --dump-ui              headless: after the run, one JSON line per visible\n"
            "                         interface element\n"
            "  --analytics-report     print the level funnel (JSON lines) and exit\n"

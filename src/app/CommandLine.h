@@ -28,6 +28,7 @@ struct RunOptions {
     std::string screenshot;
     std::string mapPictures;  // a folder: draw every map's pictures into it and exit
     int loseContextAt = -1;   // screenshot run: the frame before which the GL context is lost
+    bool quitAfterFirstFrame = false;  // window run: end once an arena's first frame is shown
     int width = 540;
     int height = 960;
     bool fullscreen = false;

@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "app/HeadlessRun.h"
+#include "app/ProcessClock.h"
 #include "app/UiDump.h"
 #include "bot/AutoPlayer.h"
 #include "bot/BotRandom.h"
@@ -194,7 +195,9 @@ int Game::RunWindowed() {
         const auto now = Clock::now();
         const float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        loop().RunFrame(dt);
+        if (RunShownFrame(dt) && options_.quitAfterFirstFrame) {
+            return 0;
+        }
         if (Input::GetKeyDown(Key::F3)) {
             engine_->render()->ToggleOverlay();  // frame time, physics tick, objects, draw calls
         }
@@ -217,7 +220,7 @@ int Game::RunScreenshot() {
             engine_->render()->RequestScreenCapture(
                 [&shot](const PixelImage& image) { shot = image; });
         }
-        loop().RunFrame(1.0f / 60.0f);
+        RunShownFrame(1.0f / 60.0f);
     }
     if (shot.empty()) {
         LogError("screenshot: the last frame could not be read back");
@@ -228,6 +231,29 @@ int Game::RunScreenshot() {
     }
     Log("screenshot: wrote '", options_.screenshot, "' (", shot.width, "x", shot.height, ")");
     return 0;
+}
+
+bool Game::RunShownFrame(float dt) {
+    // A scene load happens at the end of a frame: this frame draws the
+    // scene active now. Build index 0 is the loader; every other is an arena.
+    const int drawn = scene().ActiveBuildIndex();
+    const RenderSystem* render = engine_->render();
+    const int shownBefore = render ? render->presentedFrames() : 0;
+    loop().RunFrame(dt);
+    if (arenaShown_ || drawn < 1 || !render || render->presentedFrames() == shownBefore) {
+        return false;
+    }
+    arenaShown_ = true;
+    const std::string line =
+        Str("<APP> first frame of scene ", drawn, " shown ",
+            static_cast<int>(ProcessClock::MsSinceStart()), " ms after the process started (",
+            static_cast<int>(ProcessClock::MsSinceMain()), " ms after main)");
+    if (options_.quitAfterFirstFrame) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    } else {
+        Log(line);
+    }
+    return true;
 }
 
 bool Game::RefreshMapPictures(bool draw) {

@@ -58,6 +58,9 @@ private:
     // (screenshot runs, which may start from a scene already playing, only
     // take the kept ones); true when that was now.
     bool RefreshMapPictures(bool draw = true);
+    // Runs one window frame; logs the time from the process start to the
+    // first frame shown of an arena. True when that frame was this one.
+    bool RunShownFrame(float dt);
 
     // Removed last, after everything that writes into it has closed.
     struct TemporaryFolder {
@@ -71,6 +74,7 @@ private:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AutoPlayer> bot_;
     bool mapPicturesChecked_ = false;
+    bool arenaShown_ = false;
 };
 
 }  // namespace rv

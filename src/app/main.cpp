@@ -1,6 +1,7 @@
 #include "platform/app/Main.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/ProcessClock.h"
 #include "app/ServiceCommands.h"
 #include "platform/app/StopSignal.h"
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    rv::ProcessClock::MarkMain();
     std::vector<std::string> args(argv + 1, argv + argc);
     for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {
@@ -54,6 +56,12 @@ int main(int argc, char** argv) {
     }
     if (options.loseContextAt >= 0 && options.screenshot.empty()) {
         std::fprintf(stderr, "raravedu: --lose-context belongs to a --screenshot run\n%s",
+                     rv::Usage().c_str());
+        return 2;
+    }
+    if (options.quitAfterFirstFrame &&
+        (options.headless || !options.screenshot.empty() || !options.mapPictures.empty())) {
+        std::fprintf(stderr, "raravedu: --quit-after-first-frame is for window runs\n%s",
                      rv::Usage().c_str());
         return 2;
     }

@@ -142,6 +142,7 @@ void RenderSystem::Render(float interpolation) {
     FinishCaptures();
     if (window_ && backend_->hasGpu() && drawable) {
         window_->Present();
+        ++presentedFrames_;
     }
     backend_->EndFrame();
 

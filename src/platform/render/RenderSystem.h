@@ -111,6 +111,8 @@ public:
     void SetOverlayValue(const std::string& label, float value);
 
     [[nodiscard]] const RenderStats& stats() const { return stats_; }
+    // Frames handed to the window so far.
+    [[nodiscard]] int presentedFrames() const { return presentedFrames_; }
     [[nodiscard]] const FrameData& lastFrame() const { return frame_; }
 
 private:
@@ -143,6 +145,7 @@ private:
     Clock::time_point lastRender_{};
     Clock::time_point lastTickEnd_{};
     int ticksThisFrame_ = 0;
+    int presentedFrames_ = 0;
     RenderSystem* previous_ = nullptr;
 };
 
