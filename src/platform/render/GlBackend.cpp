@@ -94,6 +94,7 @@ private:
     bool MakeShadowMap(int size);
     void FreeShadowMap();
     GLuint TextureOf(const Texture* t);
+    void UploadMipLevels(const Texture& t);
     GLuint UiTextureOf(const UiTexture* t);
     GpuMesh* MeshOf(const Mesh& m);
     GpuTarget* TargetOf(RenderTarget* t);
@@ -425,7 +426,7 @@ GLuint GlBackend::TextureOf(const Texture* t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->linearFilter ? GL_LINEAR : GL_NEAREST);
     if (t->mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        UploadMipLevels(*t);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                         t->linearFilter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
     } else {
@@ -433,6 +434,19 @@ GLuint GlBackend::TextureOf(const Texture* t) {
                         t->linearFilter ? GL_LINEAR : GL_NEAREST);
     }
     return g.id;
+}
+
+void GlBackend::UploadMipLevels(const Texture& t) {
+    // Made here rather than by glGenerateMipmap: a software GPU compiles a
+    // blit program on its first call (~85 ms, not in its shader cache).
+    RgbaLevel level{t.width(), t.height(), {}};
+    const uint8_t* above = t.pixels().data();
+    for (GLint n = 1; level.width > 1 || level.height > 1; ++n) {
+        level = HalveRgba(above, level.width, level.height);
+        glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, level.pixels.data());
+        above = level.pixels.data();
+    }
 }
 
 GLuint GlBackend::UiTextureOf(const UiTexture* t) {

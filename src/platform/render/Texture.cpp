@@ -49,6 +49,44 @@ Texture::Texture(int width, int height, Color fill)
     }
 }
 
+RgbaLevel HalveRgba(const uint8_t* rgba, int width, int height) {
+    RgbaLevel out;
+    out.width = std::max(1, width / 2);
+    out.height = std::max(1, height / 2);
+    out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+    // Source columns [x0, x1) and rows [y0, y1) of one destination pixel.
+    auto span = [](int i, int outSide, int side, int& first, int& last) {
+        first = outSide == side ? i : 2 * i;
+        last = outSide == side ? i + 1 : (i == outSide - 1 ? side : 2 * i + 2);
+    };
+    for (int y = 0; y < out.height; ++y) {
+        int y0 = 0, y1 = 0;
+        span(y, out.height, height, y0, y1);
+        for (int x = 0; x < out.width; ++x) {
+            int x0 = 0, x1 = 0;
+            span(x, out.width, width, x0, x1);
+            const int count = (x1 - x0) * (y1 - y0);
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int sy = y0; sy < y1; ++sy) {
+                    for (int sx = x0; sx < x1; ++sx) {
+                        sum += rgba[(static_cast<size_t>(sy) * static_cast<size_t>(width) +
+                                     static_cast<size_t>(sx)) *
+                                        4 +
+                                    static_cast<size_t>(c)];
+                    }
+                }
+                out.pixels[(static_cast<size_t>(y) * static_cast<size_t>(out.width) +
+                            static_cast<size_t>(x)) *
+                               4 +
+                           static_cast<size_t>(c)] =
+                    static_cast<uint8_t>((sum + count / 2) / count);
+            }
+        }
+    }
+    return out;
+}
+
 Color Texture::GetPixel(int x, int y) const {
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);

@@ -54,4 +54,15 @@ private:
 
 using TexturePtr = std::shared_ptr<Texture>;
 
+// The next mipmap level of an RGBA picture, max(1, side / 2) a side: each
+// pixel the rounded mean of the 2x2 block under it (an odd last row or
+// column is folded into the block before it). The renderer makes its own
+// levels because a software GPU compiles a blit for each first glGenerateMipmap.
+struct RgbaLevel {
+    int width = 1;
+    int height = 1;
+    std::vector<uint8_t> pixels;
+};
+[[nodiscard]] RgbaLevel HalveRgba(const uint8_t* rgba, int width, int height);
+
 }  // namespace rv
