@@ -1,6 +1,5 @@
 #include "content/Templates.h"
 #include "menus/RaraveduMenu.h"
-#include "platform/audio/AudioService.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -21,11 +20,8 @@ void Cue(const Ref<GameObject>& panel, std::initializer_list<MusicaPainel::Chama
 }  // namespace
 
 void BuildMusic(Scene& scene, RaraveduMenu& menu, int mapIndex) {
-    // A map started without the loader makes its songs here: all at once on
-    // worker threads rather than one after another on this one.
-    if (AudioService* audio = AudioService::Current()) {
-        audio->system().Library().Prepare(audio->system().Library().MusicNames());
-    }
+    // Each song is made on a worker when first played: the first frame waits
+    // for none of them, and the victory song is only made by a last map.
     GameObject* o = scene.CreateObject("Music");
     auto* music = o->AddComponent<AudioSource>();
     music->group = AudioGroup::Music;
@@ -35,12 +31,11 @@ void BuildMusic(Scene& scene, RaraveduMenu& menu, int mapIndex) {
     auto* musica = o->AddComponent<Musica>();
     musica->som = music;
     musica->somFx = clicks;
-    musica->musicas = {SoundClip("music_menu"), SoundClip("music_play_1"),
-                       SoundClip("music_play_2")};
+    musica->musicas = {SongClip("music_menu"), SongClip("music_play_1"), SongClip("music_play_2")};
     // The next track after this one: odd maps open with the first play
     // track, even maps with the second.
     musica->musicaAtual = mapIndex % 2 == 0 ? 1 : 0;
-    musica->musicaVenceCampeonato = SoundClip("music_victory");
+    musica->musicaVenceCampeonato = SongClip("music_victory");
     musica->somClick = {SoundClip("ui_click"), SoundClip("ui_select")};
 
     Cue(menu.menuIntro, {&Musica::MusicaMenu});

@@ -10,6 +10,24 @@ namespace rv {
 AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples, int sampleRate,
                      SampleStorage storage)
     : name_(std::move(name)), samples_(std::move(samples)) {
+    Build(channels, sampleRate, storage);
+    ready_.store(true, std::memory_order_release);
+}
+
+AudioClip::AudioClip(std::string name, PendingTag) : name_(std::move(name)) {}
+
+void AudioClip::Fill(int channels, std::vector<float> samples, int sampleRate,
+                     SampleStorage storage) {
+    if (!Pending()) {
+        LogError("<AUDIO> clip '", name_, "' was given its samples twice; kept the first");
+        return;
+    }
+    samples_ = std::move(samples);
+    Build(channels, sampleRate, storage);
+    ready_.store(true, std::memory_order_release);
+}
+
+void AudioClip::Build(int channels, int sampleRate, SampleStorage storage) {
     if (channels == 1 || channels == 2) {
         channels_ = channels;
     } else {

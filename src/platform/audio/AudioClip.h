@@ -2,8 +2,11 @@
 // [-1, 1], as 32-bit floats or, for long sounds (the songs), compact as
 // 16-bit integers at half the memory. Clips are immutable once built and
 // shared between the main thread and the mixing thread through AudioClipRef.
+// A pending clip (a song still being made on a worker) has a name and no
+// samples until Fill gives it them, once; it reads as empty meanwhile.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,11 +27,25 @@ public:
     // keeps the samples rounded to 16 bits (and held to [-1, 1]) instead.
     AudioClip(std::string name, int channels, std::vector<float> samples,
               int sampleRate = kAudioSampleRate, SampleStorage storage = SampleStorage::Float);
+    struct PendingTag {};
+    AudioClip(std::string name, PendingTag);
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
+    // True until Fill; every other accessor but Name() is only meaningful after.
+    [[nodiscard]] bool Pending() const { return !ready_.load(std::memory_order_acquire); }
+    // Gives a pending clip its samples (repaired as the constructor does);
+    // any thread, once. Ignored, with a log line, on a clip that has them.
+    void Fill(int channels, std::vector<float> samples, int sampleRate = kAudioSampleRate,
+              SampleStorage storage = SampleStorage::Float);
 
     [[nodiscard]] const std::string& Name() const { return name_; }
     [[nodiscard]] int Channels() const { return channels_; }
     [[nodiscard]] int SampleRate() const { return sampleRate_; }
     [[nodiscard]] std::int64_t FrameCount() const {
+        if (Pending()) {
+            return 0;
+        }
         return static_cast<std::int64_t>(compact_ ? samples16_.size() : samples_.size()) /
                channels_;
     }
@@ -52,12 +69,15 @@ public:
     static constexpr float kCompactScale = 1.0f / 32767.0f;
 
 private:
+    void Build(int channels, int sampleRate, SampleStorage storage);
+
     std::string name_;
     int channels_ = 1;
     int sampleRate_ = kAudioSampleRate;
     bool compact_ = false;
     std::vector<float> samples_;
     std::vector<std::int16_t> samples16_;
+    std::atomic<bool> ready_{false};
 };
 
 using AudioClipRef = std::shared_ptr<const AudioClip>;

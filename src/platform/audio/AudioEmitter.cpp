@@ -20,6 +20,11 @@ bool Playable(const AudioClipRef& clip) {
     return clip != nullptr && clip->FrameCount() > 0;
 }
 
+// A pending clip plays once its samples come: it waits at its start.
+bool PlayableLater(const AudioClipRef& clip) {
+    return Playable(clip) || (clip != nullptr && clip->Pending());
+}
+
 // Moves `time` on by `step` seconds of a clip of `length`; false once a
 // sound that does not loop has run past its end.
 bool Step(float& time, float step, float length, bool loop) {
@@ -78,7 +83,7 @@ float AudioEmitter::AttenuationFrom(const Vec3& listener) const {
 
 void AudioEmitter::Play() {
     time_ = 0.0f;
-    playing_ = Playable(clip_);
+    playing_ = PlayableLater(clip_);
     fresh_ = true;
     serial_ = nextSerial_++;
 }
@@ -102,7 +107,7 @@ void AudioEmitter::PlayOneShot(AudioClipRef clip, float volumeScale) {
 }
 
 void AudioEmitter::SetTime(float seconds) {
-    if (clip_ == nullptr) {
+    if (clip_ == nullptr || clip_->Pending()) {
         return;
     }
     float last = std::max(0.0f, clip_->Length() - 1.0f / clip_->SampleRate());
@@ -114,7 +119,9 @@ void AudioEmitter::SetTime(float seconds) {
 void AudioEmitter::Advance(float unscaledDt) {
     float step = unscaledDt > 0.0f ? unscaledDt * pitch_ : 0.0f;
     if (playing_) {
-        if (fresh_) {
+        if (clip_->Pending()) {
+            fresh_ = true;  // its time starts with the Update after its samples come
+        } else if (fresh_) {
             fresh_ = false;
         } else {
             playing_ = Step(time_, step, clip_->Length(), loop_);
@@ -135,7 +142,7 @@ void AudioEmitter::AppendVoices(std::vector<AudioVoice>& out, float mixGain) con
         return;
     }
     float gain = volume_ * mixGain;
-    if (playing_ && gain > 0.0f) {
+    if (playing_ && gain > 0.0f && !clip_->Pending()) {
         out.push_back(AudioVoice{VoiceId(serial_), clip_, time_, gain, pitch_, loop_});
     }
     for (const OneShot& shot : oneShots_) {

@@ -61,8 +61,11 @@ public:
     [[nodiscard]] float AttenuationFrom(const Vec3& listener) const;
 
     // Plays the main clip from its start (restarts it if playing). Without a
-    // clip, or with an empty one, nothing plays.
+    // clip, or with an empty one, nothing plays. A pending clip counts as
+    // playing and holds at its start, silent, until its samples come.
     void Play();
+    // Playing a clip whose samples are not there yet.
+    [[nodiscard]] bool Waiting() const { return playing_ && clip_->Pending(); }
     // Stops the main clip and every one-shot.
     void Stop();
     // True while the main clip plays; one-shots do not count.

@@ -11,7 +11,7 @@ namespace rv {
 AudioLibrary::AudioLibrary() {
     using synth::Sound;
     auto add = [this](std::string name, Sound (*make)(), bool music = false) {
-        entries_.push_back(Entry{std::move(name), make, music, nullptr, {}});
+        entries_.push_back(Entry{std::move(name), make, music, nullptr, {}, nullptr, {}});
     };
     add("ball_hit_1", [] { return sfx::BallHit(0); });
     add("ball_hit_2", [] { return sfx::BallHit(1); });
@@ -57,15 +57,71 @@ AudioLibrary::AudioLibrary() {
     add("music_victory", music::VictoryLoop, true);
 }
 
-AudioClipRef AudioLibrary::Get(std::string_view name) {
+AudioLibrary::Entry* AudioLibrary::Find(std::string_view name) {
     auto it = std::find_if(entries_.begin(), entries_.end(),
                            [&](const Entry& e) { return e.name == name; });
-    if (it == entries_.end()) {
-        if (warned_.find(name) == warned_.end()) {
-            LogWarning("<AUDIO> no sound named '", name, "'");
-            warned_.emplace(name);
-        }
+    if (it != entries_.end()) {
+        return &*it;
+    }
+    if (warned_.find(name) == warned_.end()) {
+        LogWarning("<AUDIO> no sound named '", name, "'");
+        warned_.emplace(name);
+    }
+    return nullptr;
+}
+
+const AudioClipRef& AudioLibrary::PendingSong(Entry& e) {
+    if (!e.pending) {
+        e.pending = std::make_shared<AudioClip>(e.name, AudioClip::PendingTag{});
+        e.clip = e.pending;
+    }
+    return e.clip;
+}
+
+void AudioLibrary::StartFilling(Entry& e) {
+    if (e.filling.valid() || !e.pending || !e.pending->Pending()) {
+        return;
+    }
+    // The worker owns a share of the clip; the future's end waits for it.
+    e.filling = std::async(std::launch::async, [clip = e.pending, make = e.make] {
+        synth::Sound sound = make();
+        // Songs run over a minute: 16 bits each sample halves their ~24 MB.
+        clip->Fill(sound.channels, std::move(sound.samples), kAudioSampleRate,
+                   SampleStorage::Compact16);
+    });
+}
+
+AudioClipRef AudioLibrary::GetWhenPlayed(std::string_view name) {
+    Entry* e = Find(name);
+    if (e == nullptr) {
         return nullptr;
+    }
+    if (e->music && !songsSilent_) {
+        return PendingSong(*e);
+    }
+    return Get(name);
+}
+
+void AudioLibrary::StartMaking(const AudioClipRef& clip) {
+    for (Entry& e : entries_) {
+        if (e.pending != nullptr && e.pending == clip) {
+            StartFilling(e);
+        }
+    }
+}
+
+AudioClipRef AudioLibrary::Get(std::string_view name) {
+    Entry* const it = Find(name);
+    if (it == nullptr) {
+        return nullptr;
+    }
+    if (it->pending || (it->music && !songsSilent_)) {
+        (void)PendingSong(*it);
+        StartFilling(*it);
+        if (it->filling.valid()) {
+            it->filling.wait();
+        }
+        return it->clip;
     }
     if (it->clip == nullptr && it->music && songsSilent_ && !it->making.valid()) {
         it->clip = std::make_shared<const AudioClip>(
@@ -74,10 +130,8 @@ AudioClipRef AudioLibrary::Get(std::string_view name) {
     if (it->clip == nullptr) {
         synth::Sound sound = it->making.valid() ? it->making.get() : it->make();
         it->making = {};
-        // Songs run over a minute: 16 bits each sample halves their ~24 MB.
-        it->clip = std::make_shared<const AudioClip>(
-            it->name, sound.channels, std::move(sound.samples), kAudioSampleRate,
-            it->music ? SampleStorage::Compact16 : SampleStorage::Float);
+        it->clip = std::make_shared<const AudioClip>(it->name, sound.channels,
+                                                     std::move(sound.samples), kAudioSampleRate);
     }
     return it->clip;
 }
@@ -113,8 +167,15 @@ void AudioLibrary::SynthesiseAll() {
 
 void AudioLibrary::Prepare(const std::vector<std::string>& names) {
     for (Entry& e : entries_) {
-        if (e.clip || e.making.valid() || (e.music && songsSilent_) ||
-            std::find(names.begin(), names.end(), e.name) == names.end()) {
+        if (std::find(names.begin(), names.end(), e.name) == names.end()) {
+            continue;
+        }
+        if (e.music && !songsSilent_) {
+            (void)PendingSong(e);
+            StartFilling(e);
+            continue;
+        }
+        if (e.clip || e.making.valid() || e.music) {
             continue;
         }
         // Recipes are pure functions of their name: nothing is shared.
@@ -123,8 +184,9 @@ void AudioLibrary::Prepare(const std::vector<std::string>& names) {
 }
 
 std::size_t AudioLibrary::SynthesisedCount() const {
-    return static_cast<std::size_t>(std::count_if(
-        entries_.begin(), entries_.end(), [](const Entry& e) { return e.clip != nullptr; }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(),
+                      [](const Entry& e) { return e.clip != nullptr && !e.clip->Pending(); }));
 }
 
 }  // namespace rv

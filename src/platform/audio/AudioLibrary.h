@@ -28,8 +28,15 @@ public:
     AudioLibrary();
 
     // The clip of that name, made on first use; nullptr for an unknown name
-    // (logged once per name).
+    // (logged once per name). Waits for a song still being made.
     [[nodiscard]] AudioClipRef Get(std::string_view name);
+    // The same without waiting for a song: a pending clip (AudioClip::Pending)
+    // until it is made, which starts when an emitter first plays it (or on
+    // Prepare). Effects are made at once, as Get makes them.
+    [[nodiscard]] AudioClipRef GetWhenPlayed(std::string_view name);
+    // Starts making a pending clip of this library on a worker thread;
+    // nothing for any other clip or one already on its way.
+    void StartMaking(const AudioClipRef& clip);
     [[nodiscard]] bool Has(std::string_view name) const;
     [[nodiscard]] std::vector<std::string> Names() const;
     // Names of the music loops only.
@@ -55,7 +62,15 @@ private:
         bool music = false;
         AudioClipRef clip;
         std::shared_future<synth::Sound> making;  // valid while Prepare's worker runs
+        // Songs: the clip is made pending and filled by this worker.
+        std::shared_ptr<AudioClip> pending;
+        std::future<void> filling;
     };
+
+    [[nodiscard]] Entry* Find(std::string_view name);
+    // A song's pending clip, made if needed (not started).
+    const AudioClipRef& PendingSong(Entry& e);
+    void StartFilling(Entry& e);
 
     std::vector<Entry> entries_;
     bool songsSilent_ = false;

@@ -10,6 +10,11 @@ AudioClipRef SoundClip(std::string_view name) {
     return s ? s->system().Library().Get(name) : nullptr;
 }
 
+AudioClipRef SongClip(std::string_view name) {
+    AudioService* s = AudioService::Current();
+    return s ? s->system().Library().GetWhenPlayed(name) : nullptr;
+}
+
 void AudioSource::Awake() {
     if (AudioService* s = AudioService::Current()) {
         id_ = s->system().CreateEmitter(group);

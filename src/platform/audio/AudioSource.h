@@ -42,5 +42,8 @@ private:
 
 // A clip of the run's library by name; null without an audio service.
 [[nodiscard]] AudioClipRef SoundClip(std::string_view name);
+// The same, but a song is only made once something plays it (see
+// AudioLibrary::GetWhenPlayed): for scenes that hold songs they may not play.
+[[nodiscard]] AudioClipRef SongClip(std::string_view name);
 
 }  // namespace rv

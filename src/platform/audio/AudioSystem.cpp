@@ -63,9 +63,13 @@ const AudioEmitter* AudioSystem::Emitter(AudioEmitterId id) const {
 void AudioSystem::Update(float unscaledDt) {
     mixer_.Update(unscaledDt);
     for (Slot& slot : slots_) {
-        if (slot.emitter) {
-            slot.emitter->Advance(unscaledDt);
+        if (!slot.emitter) {
+            continue;
         }
+        if (slot.emitter->Waiting()) {
+            library_.StartMaking(slot.emitter->Clip());  // a song is made when first played
+        }
+        slot.emitter->Advance(unscaledDt);
     }
     SubmitVoices();
 }

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 namespace rv {
@@ -159,6 +161,34 @@ TEST(AudioLibrary, PreparedClipsAreMadeOffThreadAndMatchTheDirectOnes) {
     leaving.Prepare({"music_menu"});
 }
 
+TEST(AudioLibrary, ASongAskedForWhenPlayedIsMadeOnlyOnceSomethingPlaysIt) {
+    AudioLibrary library;
+    AudioClipRef song = library.GetWhenPlayed("music_victory");
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(song->Name(), "music_victory");
+    EXPECT_TRUE(song->Pending());
+    EXPECT_EQ(song->FrameCount(), 0);
+    EXPECT_EQ(library.GetWhenPlayed("music_victory"), song);
+    // Not started by being asked for: still pending a while later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(song->Pending());
+    EXPECT_EQ(library.SynthesisedCount(), 0u);
+
+    library.StartMaking(song);
+    // Get waits for it and hands out the same clip, now whole.
+    EXPECT_EQ(library.Get("music_victory"), song);
+    EXPECT_FALSE(song->Pending());
+    EXPECT_TRUE(song->Compact());
+    EXPECT_GT(song->Length(), 60.0f);
+    EXPECT_EQ(library.SynthesisedCount(), 1u);
+
+    // Effects are not deferred, and a silent library's songs are made at once.
+    EXPECT_FALSE(library.GetWhenPlayed("ui_click")->Pending());
+    AudioLibrary silent;
+    silent.SetSongsSilent(true);
+    EXPECT_FALSE(silent.GetWhenPlayed("music_menu")->Pending());
+}
+
 TEST(AudioLibrary, UnknownNameGivesNothingAndWarnsOnce) {
     AudioLibrary library;
     int warnings = 0;
@@ -180,6 +210,23 @@ TEST(AudioClip, RepairsDamagedSamples) {
     AudioClip odd("odd", 5, samples, -1);
     EXPECT_EQ(odd.Channels(), 1);
     EXPECT_EQ(odd.SampleRate(), kAudioSampleRate);
+}
+
+TEST(AudioClip, APendingClipTakesItsSamplesOnceRepairedAsABuiltOne) {
+    AudioClip clip("later", AudioClip::PendingTag{});
+    EXPECT_TRUE(clip.Pending());
+    EXPECT_EQ(clip.FrameCount(), 0);
+    clip.Fill(2, {0.5f, std::nanf(""), 0.25f});
+    EXPECT_FALSE(clip.Pending());
+    EXPECT_EQ(clip.FrameCount(), 1);
+    EXPECT_EQ(clip.Samples()[1], 0.0f);
+    int errors = 0;
+    int id = log::AddListener(
+        [&](LogLevel level, std::string_view) { errors += level == LogLevel::Error; });
+    clip.Fill(1, {1.0f, 1.0f, 1.0f});
+    log::RemoveListener(id);
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(clip.FrameCount(), 1);  // the first samples stay
 }
 
 TEST(AudioClip, ACompactClipKeepsItsSamplesTo16BitsInHalfTheMemory) {

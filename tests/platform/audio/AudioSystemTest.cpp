@@ -117,6 +117,30 @@ TEST_F(AudioSystemTest, PlayRestartsFromTheStartWithANewVoice) {
     EXPECT_FLOAT_EQ(again->startTime, 0.0f);
 }
 
+TEST_F(AudioSystemTest, APendingClipPlaysSilentlyFromItsStartOnceItsSamplesCome) {
+    auto song = std::make_shared<AudioClip>("song", AudioClip::PendingTag{});
+    emitter->SetClip(song);
+    emitter->SetLoop(true);
+    emitter->Play();
+    for (int i = 0; i < 4; ++i) {
+        audio->Update(0.5f);
+    }
+    // Waiting for its samples: playing, held at its start, and nothing heard.
+    EXPECT_TRUE(emitter->IsPlaying());
+    EXPECT_TRUE(emitter->Waiting());
+    EXPECT_FLOAT_EQ(emitter->Time(), 0.0f);
+    EXPECT_EQ(FindVoice(emitter->Clip()), nullptr);
+
+    song->Fill(1, std::vector<float>(kAudioSampleRate, 0.5f));
+    audio->Update(0.5f);
+    const AudioVoice* voice = FindVoice(emitter->Clip());
+    ASSERT_NE(voice, nullptr);
+    EXPECT_FLOAT_EQ(voice->startTime, 0.0f);
+    EXPECT_FALSE(emitter->Waiting());
+    audio->Update(0.25f);
+    EXPECT_FLOAT_EQ(emitter->Time(), 0.25f);
+}
+
 TEST_F(AudioSystemTest, OneShotOverlaysWithoutTouchingTheMainClip) {
     AudioClipRef music = ConstantClip(4.0f, "main");
     AudioClipRef click = ConstantClip(0.25f, "click");
