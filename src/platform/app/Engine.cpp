@@ -107,8 +107,14 @@ bool Engine::Open(std::string& error) {
             return false;
         }
     }
-    if (def_.audio) {
+    if (def_.audio && def_.audioBackend != AudioBackend::Null && window_) {
+        // Not on the way to the first frame.
+        audio_ = std::make_unique<AudioService>();
+        audio_->OpenDeviceInBackground(def_.audioBackend);
+    } else if (def_.audio) {
         audio_ = std::make_unique<AudioService>(OpenAudioDevice(def_.audioBackend));
+    }
+    if (audio_) {
         audio_->system().Library().SetSongsSilent(def_.audioBackend == AudioBackend::Null);
         Register(audio_.get());
     }

@@ -22,7 +22,19 @@ AudioService* AudioService::Current() {
     return g_audio;
 }
 
+void AudioService::OpenDeviceInBackground(AudioBackend backend) {
+    opening_ = std::async(std::launch::async, [backend] { return OpenAudioDevice(backend); });
+}
+
+void AudioService::TakeOpenedDevice() {
+    if (opening_.valid() &&
+        opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        system_.SetDevice(opening_.get());
+    }
+}
+
 void AudioService::EndFrame() {
+    TakeOpenedDevice();
     system_.Update(Time::UnscaledDeltaTime());
 }
 

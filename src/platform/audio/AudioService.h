@@ -6,6 +6,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/scene/FrameLoop.h"
 
+#include <future>
+
 namespace rv {
 
 class AudioService final : public EngineService {
@@ -18,10 +20,19 @@ public:
     [[nodiscard]] static AudioService* Current();
     [[nodiscard]] AudioSystem& system() { return system_; }
 
+    // Opens the output device on a worker thread, playing into the null
+    // device meanwhile; the first frame after it is open hands it the mix.
+    // Opening can take a tenth of a second (more where no device answers).
+    // Only once SDL's events run on this thread (the window is open).
+    void OpenDeviceInBackground(AudioBackend backend);
+
     void EndFrame() override;
 
 private:
+    void TakeOpenedDevice();
+
     AudioSystem system_;
+    std::future<std::unique_ptr<AudioDevice>> opening_;
     AudioService* previous_ = nullptr;
 };
 

@@ -15,6 +15,11 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device) : device_(std::mov
     mixer_.AddSnapshot(AudioSnapshot{std::string(kPlaySnapshot), 1.0f, 0.6f, 1.0f});
 }
 
+void AudioSystem::SetDevice(std::unique_ptr<AudioDevice> device) {
+    device_->Submit({});
+    device_ = device ? std::move(device) : std::make_unique<NullAudioDevice>();
+}
+
 AudioSystem::~AudioSystem() {
     // Silence before the device goes, so nothing is cut mid-buffer by teardown.
     device_->Submit({});

@@ -67,6 +67,9 @@ public:
     void Update(float unscaledDt);
 
     [[nodiscard]] AudioDevice& Device() { return *device_; }
+    // Hands the mix to another device (null: the null device); what plays
+    // goes on there from where it stands at the next Update.
+    void SetDevice(std::unique_ptr<AudioDevice> device);
 
 private:
     struct Slot {

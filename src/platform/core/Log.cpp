@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace rv::log {
 namespace {
@@ -17,6 +18,12 @@ struct State {
     std::map<int, Listener> listeners;
     int nextListener = 1;
 };
+
+// Worker threads log too; recursive so a listener may log.
+std::recursive_mutex& Mutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
 
 State& Get() {
     static State state = [] {
@@ -51,6 +58,7 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
 
 void OpenFile(const std::filesystem::path& file) {
     State& s = Get();
+    std::lock_guard lock(Mutex());
     try {
         std::filesystem::create_directories(file.parent_path());
         auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), true);
@@ -94,6 +102,7 @@ void Write(LogLevel level, std::string_view line) {
     if (level < s.level || level == LogLevel::Off) {
         return;
     }
+    std::lock_guard lock(Mutex());
     s.logger->log(ToSpd(level), "{}", line);
     for (auto& [id, listener] : s.listeners) {
         listener(level, line);
@@ -102,13 +111,16 @@ void Write(LogLevel level, std::string_view line) {
 
 int AddListener(Listener listener) {
     State& s = Get();
+    std::lock_guard lock(Mutex());
     int id = s.nextListener++;
     s.listeners.emplace(id, std::move(listener));
     return id;
 }
 
 void RemoveListener(int id) {
-    Get().listeners.erase(id);
+    State& s = Get();
+    std::lock_guard lock(Mutex());
+    s.listeners.erase(id);
 }
 
 }  // namespace rv::log

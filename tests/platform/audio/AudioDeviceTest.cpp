@@ -1,5 +1,6 @@
 #include "platform/audio/AudioDevice.h"
 
+#include "platform/audio/AudioService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SdlAudioDevice.h"
 #include "platform/core/Log.h"
@@ -55,6 +56,18 @@ TEST(AudioDevice, UnopenableDeviceFallsBackToNullWithOneLogLine) {
 
 TEST(AudioDevice, NullBackendIsAskedForExplicitly) {
     EXPECT_EQ(OpenAudioDevice(AudioBackend::Null)->Name(), "null");
+}
+
+TEST(AudioDevice, ADeviceOpenedInTheBackgroundTakesTheMixOnceOpen) {
+    ScopedAudioDriver driver("dummy");
+    AudioService service;
+    EXPECT_EQ(service.system().Device().Name(), "null");
+    service.OpenDeviceInBackground(AudioBackend::Sdl);
+    for (int i = 0; i < 1000 && service.system().Device().Name() == "null"; ++i) {
+        service.EndFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(service.system().Device().Name(), "sdl:dummy");
 }
 
 TEST(AudioDevice, SdlDeviceMixesWhatTheMainThreadSubmits) {

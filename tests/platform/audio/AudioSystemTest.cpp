@@ -141,6 +141,21 @@ TEST_F(AudioSystemTest, APendingClipPlaysSilentlyFromItsStartOnceItsSamplesCome)
     EXPECT_FLOAT_EQ(emitter->Time(), 0.25f);
 }
 
+TEST_F(AudioSystemTest, ANewDeviceTakesOverWhatPlaysFromWhereItStands) {
+    emitter->SetClip(ConstantClip(4.0f));
+    emitter->Play();
+    audio->Update(kStep);
+    audio->Update(1.0f);
+    auto next = std::make_unique<NullAudioDevice>();
+    NullAudioDevice* later = next.get();
+    audio->SetDevice(std::move(next));  // the old one is gone
+    null = nullptr;
+    audio->Update(kStep);
+    ASSERT_EQ(later->LastVoices().size(), 1u);
+    EXPECT_FLOAT_EQ(later->LastVoices()[0].startTime, 1.0f + kStep);
+    EXPECT_TRUE(emitter->IsPlaying());
+}
+
 TEST_F(AudioSystemTest, OneShotOverlaysWithoutTouchingTheMainClip) {
     AudioClipRef music = ConstantClip(4.0f, "main");
     AudioClipRef click = ConstantClip(0.25f, "click");
