@@ -103,14 +103,16 @@ bool ReadCached(const std::filesystem::path& file, int width, int height, PixelI
 }
 
 // True for a kept picture that can be shown; a file that is there but
-// cannot be is said, as it will be drawn again.
+// cannot be is said, as it will be drawn again. Only its header is read:
+// decoding all of them would hold up the first frame, and one that turns
+// out damaged when shown is removed then, to be drawn again next run.
 bool Usable(const std::filesystem::path& file, int width, int height) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
         return false;
     }
-    PixelImage image;
-    if (ReadCached(file, width, height, image)) {
+    int w = 0, h = 0;
+    if (ReadImageSize(file.string(), w, h) && w == width && h == height) {
         return true;
     }
     LogWarning("<MAP PICTURES> ", file.string(), " is damaged; drawing it again");
@@ -202,7 +204,9 @@ void RegisterPicture(const std::string& name, const std::filesystem::path& file,
         PixelImage image;
         if (!ReadCached(file, width, height, image)) {
             LogWarning("<MAP PICTURES> ", file.string(), " can no longer be read; ", name,
-                       " is shown without its picture");
+                       " is shown without its picture and drawn again next run");
+            std::error_code ec;
+            std::filesystem::remove(file, ec);
             return nullptr;
         }
         return ToUiTexture(image);

@@ -251,6 +251,21 @@ TEST(MapPicturesWindow, DrawnOnceKeptAndDrawnAgainWhenDamaged) {
         EXPECT_TRUE(UiSprites::Find(missing, none));
         std::ifstream left(folder / damagedFile);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(left), {}), "not a picture");
+        left.close();
+
+        // Cut short behind a whole header: kept by the check, found out when
+        // shown, removed then and drawn again by the next run.
+        MapPictures::Refresh(game.scene());
+        const std::string cut = maps[5].image, cutFile = named(cut);
+        ASSERT_FALSE(cutFile.empty());
+        fs::resize_file(folder / cutFile, 200);
+        MapPictures::Refresh(game.scene());
+        EXPECT_EQ(fs::file_size(folder / cutFile), 200u);
+        EXPECT_FALSE(UiSprites::Find(cut, none));
+        EXPECT_FALSE(fs::exists(folder / cutFile));
+        MapPictures::Refresh(game.scene());
+        EXPECT_TRUE(UiSprites::Find(cut, none));
+        EXPECT_GT(fs::file_size(folder / cutFile), 200u);
     }
     fs::remove_all(dir);
 }

@@ -106,4 +106,9 @@ bool LoadImageFile(const std::string& path, PixelImage& out) {
     return true;
 }
 
+bool ReadImageSize(const std::string& path, int& width, int& height) {
+    int n = 0;
+    return stbi_info(path.c_str(), &width, &height, &n) != 0;
+}
+
 }  // namespace rv

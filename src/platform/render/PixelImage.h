@@ -32,5 +32,8 @@ bool WritePng(const std::string& path, const PixelImage& image);
 // Reads a PNG (or any picture stb_image knows) into 3 or 4 channels; false
 // with a log line naming the file when it is missing or damaged.
 bool LoadImageFile(const std::string& path, PixelImage& out);
+// The size of a picture file from its header alone, without decoding it;
+// false (silently) for a file that is not a picture.
+bool ReadImageSize(const std::string& path, int& width, int& height);
 
 }  // namespace rv
