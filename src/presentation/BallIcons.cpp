@@ -24,8 +24,8 @@ namespace {
 // No ball is this colour; what is left of it after drawing is background.
 const Color kKey{1, 0, 1, 1};
 
-std::vector<std::unique_ptr<UiTexture>> g_icons;
-bool g_tried = false;
+std::vector<std::unique_ptr<UiTexture>> g_icons;  // a kind's slot is empty until drawn
+bool g_failed = false;                            // no GPU, or drawing failed once
 
 bool IsKey(const uint8_t* rgb) {
     return rgb[0] > 240 && rgb[1] < 16 && rgb[2] > 240;
@@ -65,13 +65,18 @@ void FitToFrame(GameObject& model, const Vec3& middle) {
 }  // namespace
 
 bool BallIcons::Find(int kind, UiSprite& out) {
-    if (!g_tried) {
-        g_tried = true;
-        if (!Draw()) {
-            g_icons.clear();
-        }
+    const size_t kinds = Balls::Shared().balls.size();
+    if (kind < 0 || static_cast<size_t>(kind) >= kinds) {
+        return false;
     }
-    if (kind < 0 || kind >= static_cast<int>(g_icons.size()) || !g_icons[kind]) {
+    if (g_icons.size() != kinds) {
+        g_icons.resize(kinds);
+    }
+    // Each kind is drawn when first asked for: the first frame needs one.
+    if (!g_icons[static_cast<size_t>(kind)] && !g_failed) {
+        g_failed = !Draw(kind);
+    }
+    if (!g_icons[static_cast<size_t>(kind)]) {
         return false;
     }
     out = UiSprite{};
@@ -81,10 +86,10 @@ bool BallIcons::Find(int kind, UiSprite& out) {
 
 void BallIcons::Forget() {
     g_icons.clear();
-    g_tried = false;
+    g_failed = false;
 }
 
-bool BallIcons::Draw() {
+bool BallIcons::Draw(int kind) {
     RenderSystem* render = RenderSystem::Current();
     Scene* scene = Scene::Current();
     if (!render || !render->hasGpu() || !scene) {
@@ -101,19 +106,14 @@ bool BallIcons::Draw() {
     cam->cullingMask = 1u << layers::kIconStudio;
     RenderTarget target(kSize, kSize);
     cam->SetTargetTexture(&target);
-    const size_t kinds = Balls::Shared().balls.size();
-    bool drawn = true;
-    for (size_t k = 0; k < kinds && drawn; ++k) {
-        GameObject* model = BuildBallModel(*scene, studio->transform(), static_cast<int>(k), 0.5f);
-        model->transform()->SetLocalRotation(math::Euler(-20, 30, 0));  // the band shows
-        FitToFrame(*model, studio->transform()->position());
-        SetLayerRecursive(model, layers::kIconStudio);
-        PixelImage image;
-        drawn = cam->Render() && target.ReadPixels(image) && image.width == kSize;
-        if (drawn) {
-            g_icons.push_back(ToTexture(image));
-        }
-        model->SetActive(false);
+    GameObject* model = BuildBallModel(*scene, studio->transform(), kind, 0.5f);
+    model->transform()->SetLocalRotation(math::Euler(-20, 30, 0));  // the band shows
+    FitToFrame(*model, studio->transform()->position());
+    SetLayerRecursive(model, layers::kIconStudio);
+    PixelImage image;
+    const bool drawn = cam->Render() && target.ReadPixels(image) && image.width == kSize;
+    if (drawn) {
+        g_icons[static_cast<size_t>(kind)] = ToTexture(image);
     }
     cam->SetTargetTexture(nullptr);
     cam->SetEnabled(false);
@@ -123,7 +123,6 @@ bool BallIcons::Draw() {
         LogWarning("<ICONS> the ball icons could not be drawn; the screens keep their pictures");
         return false;
     }
-    Log("<ICONS> ", kinds, " ball icons drawn from their models");
     return true;
 }
 

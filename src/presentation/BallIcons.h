@@ -1,5 +1,5 @@
-// Ball icons drawn from the game's own ball models. At the first request in
-// a run with a GPU, every kind of the ball list is built far below the
+// Ball icons drawn from the game's own ball models. At the first request for
+// a kind in a run with a GPU, that kind of the ball list is built far below the
 // arena, drawn by a small camera into an off-screen picture against a key
 // colour, read back and kept as an interface picture with the key colour
 // made transparent. Without a GPU (headless) there are none, and the
@@ -23,7 +23,7 @@ public:
     static void Forget();
 
 private:
-    static bool Draw();
+    static bool Draw(int kind);
 };
 
 }  // namespace rv
