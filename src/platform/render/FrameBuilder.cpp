@@ -53,6 +53,23 @@ void CameraPass::Clear() {
     *this = CameraPass{};
 }
 
+bool OverdrawnByLaterPass(const FrameData& frame, size_t index) {
+    if (index >= frame.passes.size()) {
+        return false;
+    }
+    const CameraPass& pass = frame.passes[index];
+    const ViewportRect& v = pass.viewport;
+    for (size_t j = index + 1; j < frame.passes.size(); ++j) {
+        const CameraPass& later = frame.passes[j];
+        const ViewportRect& w = later.viewport;
+        if (later.target == pass.target && later.clear == CameraClear::Color && w.x <= v.x &&
+            w.y <= v.y && w.x + w.width >= v.x + v.width && w.y + w.height >= v.y + v.height) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void FrameData::Clear() {
     instances.clear();
     quadVertices.clear();

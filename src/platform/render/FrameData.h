@@ -104,4 +104,10 @@ struct FrameData {
 // Draw calls a back-end issues for the frame.
 [[nodiscard]] int CountDrawCalls(const FrameData& frame);
 
+// True when a later pass of the frame clears every pixel of pass `index`
+// (same target, colour clear, a viewport holding this one's) before it
+// draws: nothing of that pass would show. Its renderers still count as
+// seen by its camera.
+[[nodiscard]] bool OverdrawnByLaterPass(const FrameData& frame, size_t index);
+
 }  // namespace rv

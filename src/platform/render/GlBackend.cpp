@@ -851,7 +851,13 @@ void GlBackend::Draw(const FrameData& frame) {
                frame.quadIndices.size() * sizeof(uint32_t));
         glBindVertexArray(0);
     }
-    for (const CameraPass& pass : frame.passes) {
+    for (size_t i = 0; i < frame.passes.size(); ++i) {
+        const CameraPass& pass = frame.passes[i];
+        // A camera under a full-screen one (the map's intro view over the
+        // player's): half the first frames' GPU time on a software driver.
+        if (OverdrawnByLaterPass(frame, i)) {
+            continue;
+        }
         BeginPassState();
         DrawShadow(pass);
         GLuint fbo = 0;
