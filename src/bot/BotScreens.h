@@ -21,7 +21,7 @@ class RaraveduMenu;
 class Scene;
 
 // What a tap on the store panels does for the bot's errands (BotShopper).
-enum class ShopTap { None, Enter, Page, Buy, Upgrade, Cash, Map };
+enum class ShopTap { None, Enter, Page, Buy, Upgrade, Cash, Map, Claim, Wear };
 
 struct ScreenChoice {
     Button* button = nullptr;

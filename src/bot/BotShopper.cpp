@@ -4,8 +4,10 @@
 #include "menus/MenuBalls.h"
 #include "menus/MenuMaps.h"
 #include "menus/MenuSkills.h"
+#include "menus/MenuSkins.h"
 #include "menus/RaraveduMenu.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progress/Balls.h"
 
@@ -38,6 +40,13 @@ int NumberIn(const Text* label) {
     return n;
 }
 
+// Whether the worn skin's marker sits on the button.
+bool Marks(const Ref<GameObject>& marker, const Button* button) {
+    const auto* m = marker ? marker->GetComponent<RectTransform>() : nullptr;
+    const auto* b = button->GetComponent<RectTransform>();
+    return m && b && m->anchoredPosition == b->anchoredPosition && m->anchorMin == b->anchorMin;
+}
+
 ScreenChoice With(ScreenChoice c, ShopTap tap, int price = 0) {
     if (c.button) {
         c.shop = tap;
@@ -52,6 +61,7 @@ void BotShopper::Plan(RaraveduMenu& menu) {
     planned_ = true;
     pages_ = 0;
     mapPick_ = -1;
+    skinPick_ = -1;
     errand_ = Errand::None;
     if (!played_) {
         return;  // a fresh start goes straight to its first match
@@ -76,6 +86,10 @@ void BotShopper::Plan(RaraveduMenu& menu) {
     }
     const bool affords = coins > 0 && (wanted <= coins || other <= coins);
     errand_ = affords || cashWanted_ ? Errand::Shop : Errand::None;
+    // Drawn every visit from its own stream, so the shopping's draws stay put.
+    if (wardrobe_.Chance(habits_.skinsChance)) {
+        errand_ = Errand::Skins;
+    }
 }
 
 ScreenChoice BotShopper::Done() {
@@ -94,8 +108,13 @@ ScreenChoice BotShopper::Choose(RaraveduMenu& menu) {
         const char* to = errand_ == Errand::Map ? "buttonMaps" : "buttonUpdates";
         return With(BotScreens::Pick(BotScreens::Find(menu.menuIntro, to)), ShopTap::Enter);
     }
+    if (Shown(menu.menuSkins)) {
+        return InSkins(menu);  // opened over the store, which stays shown
+    }
     if (Shown(menu.menuUpdates)) {
-        const char* to = ballNext_ || cashWanted_ ? "buttonBalls" : "buttonSkills";
+        const char* to = errand_ == Errand::Skins   ? "buttonSkins"
+                         : ballNext_ || cashWanted_ ? "buttonBalls"
+                                                    : "buttonSkills";
         return With(BotScreens::Pick(BotScreens::Find(menu.menuUpdates, to)), ShopTap::Enter);
     }
     if (Shown(menu.menuBalls)) {
@@ -199,6 +218,37 @@ ScreenChoice BotShopper::InMaps(RaraveduMenu& menu) {
     return With(open[pick], ShopTap::Map);
 }
 
+ScreenChoice BotShopper::InSkins(RaraveduMenu& menu) {
+    const MenuSkins* skins = menu.menuSkins->GetComponent<MenuSkins>();
+    if (!skins) {
+        return Done();
+    }
+    for (const Ref<GameObject>& claim : skins->buttonClaim) {
+        ScreenChoice c = BotScreens::Pick(claim ? claim->GetComponent<Button>() : nullptr);
+        if (c.button) {
+            c.video = true;
+            return With(c, ShopTap::Claim);
+        }
+    }
+    // Another claimed skin than the one the marker sits on, drawn once an errand.
+    std::vector<ScreenChoice> others;
+    for (const Ref<Button>& skin : skins->buttonSkin) {
+        ScreenChoice c = BotScreens::Pick(skin.Get());
+        if (c.button && !Marks(skins->selected, c.button)) {
+            others.push_back(c);
+        }
+    }
+    if (others.empty()) {
+        return Done();
+    }
+    if (skinPick_ < 0) {
+        skinPick_ =
+            static_cast<int>(wardrobe_.Range(0, 0.999f) * static_cast<float>(others.size()));
+    }
+    const size_t pick = std::min(static_cast<size_t>(skinPick_), others.size() - 1);
+    return With(others[pick], ShopTap::Wear);
+}
+
 void BotShopper::Pressed(const ScreenChoice& choice) {
     switch (choice.shop) {
         case ShopTap::Buy:
@@ -223,6 +273,14 @@ void BotShopper::Pressed(const ScreenChoice& choice) {
             break;
         case ShopTap::Map:
             ++mapsPicked_;
+            errand_ = Errand::None;
+            break;
+        case ShopTap::Claim:
+            ++skinVideos_;  // a claimed skin is put on by its grant
+            errand_ = Errand::None;
+            break;
+        case ShopTap::Wear:
+            ++skinsWorn_;
             errand_ = Errand::None;
             break;
         case ShopTap::Enter:
