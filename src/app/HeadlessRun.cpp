@@ -248,6 +248,7 @@ int HeadlessRun::Campaign() {
         total["levelsBought"] = shop.levelsBought();
         total["cashVideos"] = shop.cashVideos();
         total["mapsPicked"] = shop.mapsPicked();
+        total["mapScrolls"] = shop.mapScrolls();
         total["skinVideos"] = shop.skinVideos();
         total["skinsWorn"] = shop.skinsWorn();
     }

@@ -8,6 +8,7 @@
 #include "menus/RaraveduMenu.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "progress/Balls.h"
 
@@ -62,6 +63,8 @@ void BotShopper::Plan(RaraveduMenu& menu) {
     pages_ = 0;
     mapPick_ = -1;
     skinPick_ = -1;
+    mapDrawn_ = false;
+    scrolls_ = 0;
     errand_ = Errand::None;
     if (!played_) {
         return;  // a fresh start goes straight to its first match
@@ -98,6 +101,7 @@ ScreenChoice BotShopper::Done() {
 }
 
 ScreenChoice BotShopper::Choose(RaraveduMenu& menu) {
+    holding_ = false;
     if (Shown(menu.menuIntro) && !planned_) {
         Plan(menu);
     }
@@ -184,9 +188,15 @@ ScreenChoice BotShopper::InMaps(RaraveduMenu& menu) {
     if (!maps || !maps->content) {
         return Done();
     }
+    const ScrollRect* scroll = maps->scroll.Get();
+    holding_ = scroll && (scroll->dragging() || glm::length(scroll->velocity()) > 1);
+    if (holding_) {
+        return {};  // a drag still gliding: look when the list is still
+    }
     // The open maps in sight; the list may still be building this frame.
     std::vector<ScreenChoice> open;
-    bool furthestInSight = false;  // the furthest open map, wherever the list is scrolled
+    ScreenChoice furthest;                        // the furthest open map, when in sight
+    const RectTransform* furthestRect = nullptr;  // wherever the list is scrolled
     for (Transform* t : maps->content->transform()->children()) {
         const auto* item = t->gameObject()->GetComponent<ItemButton>();
         if (item && t->gameObject()->activeSelf()) {
@@ -195,27 +205,44 @@ ScreenChoice BotShopper::InMaps(RaraveduMenu& menu) {
                 open.push_back(c);
             }
             if (item->button && item->button->IsInteractable()) {
-                furthestInSight = c.button != nullptr;
+                furthest = c;
+                furthestRect = t->gameObject()->GetComponent<RectTransform>();
             }
         }
     }
     if (open.empty()) {
         return {};
     }
-    // Mostly the furthest one open, now and then an old favourite; chosen
-    // once, so the press's delay runs out on the same button. The bot does
-    // not scroll: with the furthest map out of sight it leaves the list
-    // rather than go back to an old map it sees.
-    if (mapPick_ < 0) {
-        mapPick_ = rng_.Chance(0.7f)
-                       ? static_cast<int>(open.size()) - 1
-                       : static_cast<int>(rng_.Range(0, 0.999f) * static_cast<float>(open.size()));
-        if (mapPick_ == static_cast<int>(open.size()) - 1 && !furthestInSight) {
-            return Done();
+    // Mostly the furthest one open, now and then an old favourite in sight;
+    // chosen once, so the press's delay runs out on the same button.
+    if (!mapDrawn_) {
+        mapDrawn_ = true;
+        wantFurthest_ = rng_.Chance(0.7f);
+        if (!wantFurthest_) {
+            mapPick_ = static_cast<int>(rng_.Range(0, 0.999f) * static_cast<float>(open.size()));
         }
     }
-    const size_t pick = std::min(static_cast<size_t>(mapPick_), open.size() - 1);
-    return With(open[pick], ShopTap::Map);
+    if (!wantFurthest_) {
+        const size_t pick = std::min(static_cast<size_t>(mapPick_), open.size() - 1);
+        return With(open[pick], ShopTap::Map);
+    }
+    if (furthest.button) {
+        return With(furthest, ShopTap::Map);
+    }
+    // Out of sight: drag the list toward it, from a map in sight, a half
+    // window at a time, as a player would.
+    constexpr int kMaxScrolls = 12;
+    const auto* view = scroll ? scroll->GetComponent<RectTransform>() : nullptr;
+    if (!view || !furthestRect || scrolls_ >= kMaxScrolls) {
+        return Done();
+    }
+    const UiRect window = view->ScreenRect();
+    const UiRect target = furthestRect->ScreenRect();
+    const float below = (window.y + window.height * 0.5f) - (target.y + target.height * 0.5f);
+    ScreenChoice from = open[open.size() / 2];
+    from.swipe = true;
+    from.swipeTo = from.at + Vec2(0, below > 0 ? window.height * 0.5f : -window.height * 0.5f);
+    return With(from, ShopTap::Scroll);
 }
 
 ScreenChoice BotShopper::InSkins(RaraveduMenu& menu) {
@@ -270,6 +297,10 @@ void BotShopper::Pressed(const ScreenChoice& choice) {
             break;
         case ShopTap::Page:
             ++pages_;
+            break;
+        case ShopTap::Scroll:
+            ++scrolls_;
+            ++mapScrolls_;
             break;
         case ShopTap::Map:
             ++mapsPicked_;

@@ -40,6 +40,9 @@ public:
     // The button to press for the errand now; none when there is nothing to
     // do here (the usual screens' buttons then: START, BACK).
     [[nodiscard]] ScreenChoice Choose(RaraveduMenu& menu);
+    // Whether the last Choose asked to wait a frame (the map list still
+    // moving under a drag); no other button is to be pressed then.
+    [[nodiscard]] bool holding() const { return holding_; }
     // The choice was tapped.
     void Pressed(const ScreenChoice& choice);
 
@@ -48,6 +51,7 @@ public:
     [[nodiscard]] int levelsBought() const { return levelsBought_; }
     [[nodiscard]] int cashVideos() const { return cashVideos_; }
     [[nodiscard]] int mapsPicked() const { return mapsPicked_; }
+    [[nodiscard]] int mapScrolls() const { return mapScrolls_; }
     [[nodiscard]] int skinVideos() const { return skinVideos_; }
     [[nodiscard]] int skinsWorn() const { return skinsWorn_; }
 
@@ -72,15 +76,20 @@ private:
     bool speedNext_ = true;  // the next level is speed (else force)
     bool cashWanted_ = false;
     int pages_ = 0;
-    int mapPick_ = -1;    // the list item chosen for this errand, kept while it shows
-    int skinPick_ = -1;   // the skin to put on in this errand, once drawn
-    int ballPrice_ = 0;   // of the next kind lacking, as last seen; 0 not seen
-    int levelPrice_ = 0;  // of the cheaper next level, as last seen
+    int mapPick_ = -1;  // an old favourite among the maps in sight, once drawn
+    bool mapDrawn_ = false;
+    bool wantFurthest_ = false;
+    bool holding_ = false;  // else the old favourite
+    int scrolls_ = 0;       // drags of the map list in this errand
+    int skinPick_ = -1;     // the skin to put on in this errand, once drawn
+    int ballPrice_ = 0;     // of the next kind lacking, as last seen; 0 not seen
+    int levelPrice_ = 0;    // of the cheaper next level, as last seen
     int coinsSpent_ = 0;
     int ballsBought_ = 0;
     int levelsBought_ = 0;
     int cashVideos_ = 0;
     int mapsPicked_ = 0;
+    int mapScrolls_ = 0;
     int skinVideos_ = 0;
     int skinsWorn_ = 0;
 };
