@@ -1,11 +1,11 @@
 #include "app/ProcessClock.h"
 
+#include <unistd.h>
 #include <chrono>
 #include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace rv {
 namespace {
