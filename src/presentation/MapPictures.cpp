@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <system_error>
 #include <vector>
@@ -191,13 +192,6 @@ bool DrawBoth(Scene& scene, PixelImage& image, PixelImage& icon) {
            MapPictures::Draw(scene, MapPictures::kIconSize, MapPictures::kIconSize, icon);
 }
 
-bool DrawAndKeep(Scene& scene, bool wanted, const std::filesystem::path& file, int width,
-                 int height) {
-    PixelImage image;
-    return !wanted ||
-           (MapPictures::Draw(scene, width, height, image) && WriteAtomically(file, image));
-}
-
 void RegisterPicture(const std::string& name, const std::filesystem::path& file, int width,
                      int height) {
     UiSprites::Register(name, [name, file, width, height]() -> std::shared_ptr<const UiTexture> {
@@ -359,6 +353,9 @@ void MapPictures::Refresh(Scene& scene, bool draw) {
         failed.assign(stale.begin(), stale.end());
         stale.clear();
     }
+    // A map's files are encoded and written on a worker while the next map
+    // loads: PNG encoding is about a sixth of drawing them all.
+    std::vector<std::pair<Entry*, std::future<bool>>> writing;
     for (Entry* e : stale) {
         if (scene.ActiveBuildIndex() != e->index) {
             loadedOthers = true;
@@ -367,8 +364,20 @@ void MapPictures::Refresh(Scene& scene, bool draw) {
                 continue;
             }
         }
-        if (!DrawAndKeep(scene, e->drawImage, e->imageFile, kImageWidth, kImageHeight) ||
-            !DrawAndKeep(scene, e->drawIcon, e->iconFile, kIconSize, kIconSize)) {
+        PixelImage image, icon;
+        if ((e->drawImage && !Draw(scene, kImageWidth, kImageHeight, image)) ||
+            (e->drawIcon && !Draw(scene, kIconSize, kIconSize, icon))) {
+            failed.push_back(e);
+            continue;
+        }
+        writing.emplace_back(e, std::async(std::launch::async, [e, image = std::move(image),
+                                                                icon = std::move(icon)] {
+                                 return (!e->drawImage || WriteAtomically(e->imageFile, image)) &&
+                                        (!e->drawIcon || WriteAtomically(e->iconFile, icon));
+                             }));
+    }
+    for (auto& [e, written] : writing) {
+        if (!written.get()) {
             failed.push_back(e);
             continue;
         }
