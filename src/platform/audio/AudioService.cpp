@@ -1,5 +1,6 @@
 #include "platform/audio/AudioService.h"
 
+#include "platform/audio/SdlAudioDevice.h"
 #include "platform/time/Time.h"
 
 namespace rv {
@@ -23,7 +24,11 @@ AudioService* AudioService::Current() {
 }
 
 void AudioService::OpenDeviceInBackground(AudioBackend backend) {
-    opening_ = std::async(std::launch::async, [backend] { return OpenAudioDevice(backend); });
+    opening_ = std::async(std::launch::async, [backend] {
+        std::unique_ptr<AudioDevice> device = OpenAudioDevice(backend);
+        SdlAudioDevice::ReleaseThreadState();
+        return device;
+    });
 }
 
 void AudioService::TakeOpenedDevice() {

@@ -85,6 +85,10 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
     return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(std::move(impl)));
 }
 
+void SdlAudioDevice::ReleaseThreadState() {
+    SDL_TLSCleanup();
+}
+
 SdlAudioDevice::SdlAudioDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 SdlAudioDevice::~SdlAudioDevice() {

@@ -20,6 +20,9 @@ public:
     // Starts SDL's audio subsystem and opens the default output; nullptr,
     // after one log line saying why, when that is not possible.
     [[nodiscard]] static std::unique_ptr<SdlAudioDevice> Open();
+    // Frees what SDL keeps for the calling thread (its error text); for a
+    // thread of our own that called Open, before it ends.
+    static void ReleaseThreadState();
     ~SdlAudioDevice() override;
 
     SdlAudioDevice(const SdlAudioDevice&) = delete;
