@@ -109,7 +109,7 @@ bool Engine::Open(std::string& error) {
     }
     if (def_.audio) {
         audio_ = std::make_unique<AudioService>(OpenAudioDevice(def_.audioBackend));
-        audio_->system().Library().SetSongsSilent(def_.audioBackend == AudioBackend::Null);
+        audio_->system().Library().SetSilent(def_.audioBackend == AudioBackend::Null);
         Register(audio_.get());
     }
     open_ = true;
