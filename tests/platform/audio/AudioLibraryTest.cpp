@@ -185,8 +185,31 @@ TEST(AudioLibrary, ASongAskedForWhenPlayedIsMadeOnlyOnceSomethingPlaysIt) {
     // Effects are not deferred, and a silent library's songs are made at once.
     EXPECT_FALSE(library.GetWhenPlayed("ui_click")->Pending());
     AudioLibrary silent;
-    silent.SetSongsSilent(true);
+    silent.SetSilent(true);
     EXPECT_FALSE(silent.GetWhenPlayed("music_menu")->Pending());
+}
+
+TEST(AudioLibrary, SilentEffectsKeepTheirLengthWithoutBeingMade) {
+    AudioLibrary made;
+    AudioLibrary silent;
+    silent.SetSilent(true);
+    for (const char* name : {"cheer", "ui_click", "footstep_2", "music_menu"}) {
+        SCOPED_TRACE(name);
+        const AudioClipRef quiet = silent.Get(name);
+        ASSERT_NE(quiet, nullptr);
+        if (std::string_view(name) != "music_menu") {
+            const AudioClipRef heard = made.Get(name);
+            EXPECT_EQ(quiet->FrameCount(), heard->FrameCount());
+            EXPECT_EQ(quiet->Channels(), heard->Channels());
+        }
+        EXPECT_EQ(quiet->SampleBytes(), 0u);
+        const std::vector<float> samples = quiet->ToFloats();
+        EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](float s) { return s == 0; }));
+    }
+    // One the level table does not know is made, to learn its length.
+    AudioLibrary unknown(nullptr);
+    unknown.SetSilent(true);
+    EXPECT_EQ(unknown.Get("ui_click")->Samples(), made.Get("ui_click")->Samples());
 }
 
 TEST(AudioLibrary, UnknownNameGivesNothingAndWarnsOnce) {
