@@ -52,6 +52,7 @@ nlohmann::json Counters(const MatchRecord& r) {
         {"launchSpeed", r.launchSpeed},
         {"walkSpeed", r.walkSpeed},
         {"ballKind", r.ballKind},
+        {"skin", r.skin},
         {"revived", r.revived},
     };
     if (r.score >= 0 || r.result == "finished") {
@@ -247,6 +248,9 @@ int HeadlessRun::Campaign() {
         total["levelsBought"] = shop.levelsBought();
         total["cashVideos"] = shop.cashVideos();
         total["mapsPicked"] = shop.mapsPicked();
+        total["mapScrolls"] = shop.mapScrolls();
+        total["skinVideos"] = shop.skinVideos();
+        total["skinsWorn"] = shop.skinsWorn();
     }
     if (StopSignal::Requested()) {
         total["stopped"] = true;  // after `printed` maps

@@ -92,6 +92,7 @@ void MatchRecorder::Snapshot(Raravedu& c) {
         r.played = true;
         r.launchSpeed = c.ballForce.z;
         r.walkSpeed = c.playerScript ? c.playerScript->velocity : 0.0f;
+        r.skin = c.playerScript ? c.playerScript->skin : 0;
         for (const RaraveduBall* ball :
              c.gameObject()->scene()->FindObjectsOfType<RaraveduBall>()) {
             if (ball->specialBall == 0) {

@@ -45,6 +45,7 @@ struct MatchRecord {
     float launchSpeed = 0;      // of a throw in this match
     float walkSpeed = 0;
     int ballKind = -1;  // the kind of the player's balls in this match
+    int skin = 0;       // the skin the player wore
     int64_t startFrame = 0;
     int64_t frames = 0;
     double startSeconds = 0;

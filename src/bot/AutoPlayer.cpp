@@ -237,6 +237,10 @@ void AutoPlayer::Screens() {
     }
     videoButton_ = nullptr;
     ScreenChoice choice = shopper_.Choose(*menu_);
+    if (!choice.button && shopper_.holding()) {
+        pendingButton_ = nullptr;
+        return;
+    }
     if (!choice.button) {
         choice = BotScreens::Choose(*menu_, revive, wantSkip_, wantVideo_, openGifts_);
     }
@@ -252,7 +256,9 @@ void AutoPlayer::Screens() {
     if (realNow_ < pressAt_ || fingers_.tapping()) {
         return;
     }
-    if (fingers_.Tap(choice.at, 3 + static_cast<int>(rng_.Range(0, 3)))) {
+    const int hold = 3 + static_cast<int>(rng_.Range(0, 3));
+    if (choice.swipe ? fingers_.Swipe(choice.at, choice.swipeTo, 12)
+                     : fingers_.Tap(choice.at, hold)) {
         revives_ += choice.revive ? 1 : 0;
         skips_ += choice.skip ? 1 : 0;
         // Each offer asked once per map; if no video comes, retry is next.

@@ -27,6 +27,17 @@ bool BotFingers::Tap(Vec2 screen, int holdFrames) {
     return true;
 }
 
+bool BotFingers::Swipe(Vec2 from, Vec2 to, int moveFrames) {
+    // The down frame, the moves, two still frames.
+    if (!Tap(from, std::max(1, moveFrames) + 3)) {
+        return false;
+    }
+    swipeMoves_ = std::max(1, moveFrames);
+    swipeDown_ = true;
+    swipeStep_ = (to - from) / static_cast<float>(swipeMoves_);
+    return true;
+}
+
 void BotFingers::Update() {
     UpdateStick();
     UpdateTap();
@@ -42,6 +53,8 @@ void BotFingers::LiftAll() {
         tapFrames_ = -1;
         tapCooldown_ = 1;
     }
+    swipeMoves_ = 0;
+    swipeDown_ = false;
     wantedStick_ = Vec2(0);
     stickSettled_ = 0;
 }
@@ -102,6 +115,13 @@ void BotFingers::UpdateTap() {
     }
     if (tapFrames_ < 0) {
         return;
+    }
+    if (swipeDown_) {
+        swipeDown_ = false;  // the finger lands this frame; it moves from the next
+    } else if (swipeMoves_ > 0) {
+        --swipeMoves_;
+        tapAt_ += swipeStep_;
+        Input::QueueTouch(kTapFinger, TouchPhase::Moved, tapAt_);
     }
     if (--tapFrames_ <= 0) {
         Input::QueueTouch(kTapFinger, TouchPhase::Ended, tapAt_);

@@ -26,6 +26,10 @@ public:
     [[nodiscard]] Vec2 wantedStick() const { return wantedStick_; }
     // Starts a tap; false (and nothing happens) while a tap is still going.
     bool Tap(Vec2 screen, int holdFrames);
+    // Starts a drag with the tap finger: down at `from`, moving evenly to
+    // `to` over `moveFrames`, held still two frames, up. False while a tap
+    // is still going.
+    bool Swipe(Vec2 from, Vec2 to, int moveFrames);
     [[nodiscard]] bool tapping() const { return tapFrames_ >= 0 || tapCooldown_ > 0; }
     // Frames since the stick finger last moved or lifted.
     [[nodiscard]] int stickSettledFrames() const { return stickSettled_; }
@@ -50,6 +54,9 @@ private:
     Vec2 tapAt_{0};
     int tapFrames_ = -1;  // frames left to hold; -1 when not tapping
     int tapCooldown_ = 0;
+    Vec2 swipeStep_{0};
+    int swipeMoves_ = 0;  // frames of a swipe still moving
+    bool swipeDown_ = false;
 };
 
 }  // namespace rv

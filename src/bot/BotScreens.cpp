@@ -160,9 +160,10 @@ ScreenChoice BotScreens::Choose(RaraveduMenu& menu, bool takeRevive, bool takeSk
     if (Shown(menu.menuIntro)) {
         return Pick(FindIn(menu.menuIntro, {"buttonStart", "START"}));
     }
+    // The skins panel opens over the store, which stays shown under it.
     for (const Ref<GameObject>* panel :
-         {&menu.menuUpdates, &menu.menuBalls, &menu.menuSkills, &menu.menuSpeed, &menu.menuPower,
-          &menu.menuMaps, &menu.menuSkins}) {
+         {&menu.menuSkins, &menu.menuUpdates, &menu.menuBalls, &menu.menuSkills, &menu.menuSpeed,
+          &menu.menuPower, &menu.menuMaps}) {
         if (Shown(*panel)) {
             return Pick(FindIn(*panel, {"buttonBack", "BACK"}));
         }

@@ -21,11 +21,13 @@ class RaraveduMenu;
 class Scene;
 
 // What a tap on the store panels does for the bot's errands (BotShopper).
-enum class ShopTap { None, Enter, Page, Buy, Upgrade, Cash, Map };
+enum class ShopTap { None, Enter, Page, Buy, Upgrade, Cash, Map, Claim, Wear, Scroll };
 
 struct ScreenChoice {
     Button* button = nullptr;
-    Vec2 at{0};  // the tap point, screen pixels
+    Vec2 at{0};          // the tap point, screen pixels
+    bool swipe = false;  // a drag from `at` to `swipeTo` instead of a tap
+    Vec2 swipeTo{0};
     bool revive = false;
     bool skip = false;
     bool retry = false;

@@ -4,8 +4,11 @@
 #include "menus/MenuBalls.h"
 #include "menus/MenuMaps.h"
 #include "menus/MenuSkills.h"
+#include "menus/MenuSkins.h"
 #include "menus/RaraveduMenu.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "progress/Balls.h"
 
@@ -38,6 +41,13 @@ int NumberIn(const Text* label) {
     return n;
 }
 
+// Whether the worn skin's marker sits on the button.
+bool Marks(const Ref<GameObject>& marker, const Button* button) {
+    const auto* m = marker ? marker->GetComponent<RectTransform>() : nullptr;
+    const auto* b = button->GetComponent<RectTransform>();
+    return m && b && m->anchoredPosition == b->anchoredPosition && m->anchorMin == b->anchorMin;
+}
+
 ScreenChoice With(ScreenChoice c, ShopTap tap, int price = 0) {
     if (c.button) {
         c.shop = tap;
@@ -52,6 +62,9 @@ void BotShopper::Plan(RaraveduMenu& menu) {
     planned_ = true;
     pages_ = 0;
     mapPick_ = -1;
+    skinPick_ = -1;
+    mapDrawn_ = false;
+    scrolls_ = 0;
     errand_ = Errand::None;
     if (!played_) {
         return;  // a fresh start goes straight to its first match
@@ -76,6 +89,10 @@ void BotShopper::Plan(RaraveduMenu& menu) {
     }
     const bool affords = coins > 0 && (wanted <= coins || other <= coins);
     errand_ = affords || cashWanted_ ? Errand::Shop : Errand::None;
+    // Drawn every visit from its own stream, so the shopping's draws stay put.
+    if (wardrobe_.Chance(habits_.skinsChance)) {
+        errand_ = Errand::Skins;
+    }
 }
 
 ScreenChoice BotShopper::Done() {
@@ -84,6 +101,7 @@ ScreenChoice BotShopper::Done() {
 }
 
 ScreenChoice BotShopper::Choose(RaraveduMenu& menu) {
+    holding_ = false;
     if (Shown(menu.menuIntro) && !planned_) {
         Plan(menu);
     }
@@ -94,8 +112,13 @@ ScreenChoice BotShopper::Choose(RaraveduMenu& menu) {
         const char* to = errand_ == Errand::Map ? "buttonMaps" : "buttonUpdates";
         return With(BotScreens::Pick(BotScreens::Find(menu.menuIntro, to)), ShopTap::Enter);
     }
+    if (Shown(menu.menuSkins)) {
+        return InSkins(menu);  // opened over the store, which stays shown
+    }
     if (Shown(menu.menuUpdates)) {
-        const char* to = ballNext_ || cashWanted_ ? "buttonBalls" : "buttonSkills";
+        const char* to = errand_ == Errand::Skins   ? "buttonSkins"
+                         : ballNext_ || cashWanted_ ? "buttonBalls"
+                                                    : "buttonSkills";
         return With(BotScreens::Pick(BotScreens::Find(menu.menuUpdates, to)), ShopTap::Enter);
     }
     if (Shown(menu.menuBalls)) {
@@ -165,9 +188,15 @@ ScreenChoice BotShopper::InMaps(RaraveduMenu& menu) {
     if (!maps || !maps->content) {
         return Done();
     }
+    const ScrollRect* scroll = maps->scroll.Get();
+    holding_ = scroll && (scroll->dragging() || glm::length(scroll->velocity()) > 1);
+    if (holding_) {
+        return {};  // a drag still gliding: look when the list is still
+    }
     // The open maps in sight; the list may still be building this frame.
     std::vector<ScreenChoice> open;
-    bool furthestInSight = false;  // the furthest open map, wherever the list is scrolled
+    ScreenChoice furthest;                        // the furthest open map, when in sight
+    const RectTransform* furthestRect = nullptr;  // wherever the list is scrolled
     for (Transform* t : maps->content->transform()->children()) {
         const auto* item = t->gameObject()->GetComponent<ItemButton>();
         if (item && t->gameObject()->activeSelf()) {
@@ -176,27 +205,75 @@ ScreenChoice BotShopper::InMaps(RaraveduMenu& menu) {
                 open.push_back(c);
             }
             if (item->button && item->button->IsInteractable()) {
-                furthestInSight = c.button != nullptr;
+                furthest = c;
+                furthestRect = t->gameObject()->GetComponent<RectTransform>();
             }
         }
     }
     if (open.empty()) {
         return {};
     }
-    // Mostly the furthest one open, now and then an old favourite; chosen
-    // once, so the press's delay runs out on the same button. The bot does
-    // not scroll: with the furthest map out of sight it leaves the list
-    // rather than go back to an old map it sees.
-    if (mapPick_ < 0) {
-        mapPick_ = rng_.Chance(0.7f)
-                       ? static_cast<int>(open.size()) - 1
-                       : static_cast<int>(rng_.Range(0, 0.999f) * static_cast<float>(open.size()));
-        if (mapPick_ == static_cast<int>(open.size()) - 1 && !furthestInSight) {
-            return Done();
+    // Mostly the furthest one open, now and then an old favourite in sight;
+    // chosen once, so the press's delay runs out on the same button.
+    if (!mapDrawn_) {
+        mapDrawn_ = true;
+        wantFurthest_ = rng_.Chance(0.7f);
+        if (!wantFurthest_) {
+            mapPick_ = static_cast<int>(rng_.Range(0, 0.999f) * static_cast<float>(open.size()));
         }
     }
-    const size_t pick = std::min(static_cast<size_t>(mapPick_), open.size() - 1);
-    return With(open[pick], ShopTap::Map);
+    if (!wantFurthest_) {
+        const size_t pick = std::min(static_cast<size_t>(mapPick_), open.size() - 1);
+        return With(open[pick], ShopTap::Map);
+    }
+    if (furthest.button) {
+        return With(furthest, ShopTap::Map);
+    }
+    // Out of sight: drag the list toward it, from a map in sight, a half
+    // window at a time, as a player would.
+    constexpr int kMaxScrolls = 12;
+    const auto* view = scroll ? scroll->GetComponent<RectTransform>() : nullptr;
+    if (!view || !furthestRect || scrolls_ >= kMaxScrolls) {
+        return Done();
+    }
+    const UiRect window = view->ScreenRect();
+    const UiRect target = furthestRect->ScreenRect();
+    const float below = (window.y + window.height * 0.5f) - (target.y + target.height * 0.5f);
+    ScreenChoice from = open[open.size() / 2];
+    from.swipe = true;
+    from.swipeTo = from.at + Vec2(0, below > 0 ? window.height * 0.5f : -window.height * 0.5f);
+    return With(from, ShopTap::Scroll);
+}
+
+ScreenChoice BotShopper::InSkins(RaraveduMenu& menu) {
+    const MenuSkins* skins = menu.menuSkins->GetComponent<MenuSkins>();
+    if (!skins) {
+        return Done();
+    }
+    for (const Ref<GameObject>& claim : skins->buttonClaim) {
+        ScreenChoice c = BotScreens::Pick(claim ? claim->GetComponent<Button>() : nullptr);
+        if (c.button) {
+            c.video = true;
+            return With(c, ShopTap::Claim);
+        }
+    }
+    // Another claimed skin than the one the marker sits on, drawn once an errand.
+    std::vector<ScreenChoice> others;
+    for (const Ref<Button>& skin : skins->buttonSkin) {
+        ScreenChoice c = BotScreens::Pick(skin.Get());
+        if (c.button && !Marks(skins->selected, c.button)) {
+            others.push_back(c);
+        }
+    }
+    if (others.empty()) {
+        return Done();
+    }
+    if (skinPick_ < 0) {
+        skinPick_ =
+            static_cast<int>(wardrobe_.Range(0, 0.999f) * static_cast<float>(others.size()));
+    }
+    const size_t pick = std::min(static_cast<size_t>(skinPick_), others.size() - 1);
+    return With(others[pick], ShopTap::Wear);
 }
 
 void BotShopper::Pressed(const ScreenChoice& choice) {
@@ -221,8 +298,20 @@ void BotShopper::Pressed(const ScreenChoice& choice) {
         case ShopTap::Page:
             ++pages_;
             break;
+        case ShopTap::Scroll:
+            ++scrolls_;
+            ++mapScrolls_;
+            break;
         case ShopTap::Map:
             ++mapsPicked_;
+            errand_ = Errand::None;
+            break;
+        case ShopTap::Claim:
+            ++skinVideos_;  // a claimed skin is put on by its grant
+            errand_ = Errand::None;
+            break;
+        case ShopTap::Wear:
+            ++skinsWorn_;
             errand_ = Errand::None;
             break;
         case ShopTap::Enter:

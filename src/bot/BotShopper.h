@@ -2,7 +2,9 @@
 // it spends its coins, buying the next ball kind it lacks or a skill level
 // (the two in turn, speed and force in turn), watches the store's cash
 // video, or picks an open map from the map list instead of the one it is
-// on. Decided once per visit to the intro from the bot's own random draws;
+// on. On some visits it opens the skins panel instead of the store's
+// other panels: claims an unlocked skin by video, or puts on another
+// claimed one. Decided once per visit to the intro from the bot's own random draws;
 // one errand per match, and a store visit ends through the panel's BACK.
 // It goes shopping only when the coin counter shows enough for what it last
 // saw that errand cost (or when it has not looked yet), and runs no errand
@@ -22,11 +24,13 @@ class RaraveduMenu;
 struct ShopperHabits {
     float mapChance = 0.15f;   // picks a map from the list instead
     float cashChance = 0.35f;  // taps the store's cash video when in the ball store
+    float skinsChance = 0.2f;  // opens the skins panel instead of shopping
 };
 
 class BotShopper {
 public:
-    explicit BotShopper(uint64_t seed, ShopperHabits habits = {}) : habits_(habits), rng_(seed) {}
+    explicit BotShopper(uint64_t seed, ShopperHabits habits = {})
+        : habits_(habits), rng_(seed), wardrobe_(seed ^ 0x5c1f5ULL) {}
 
     // A match is being played: the next intro brings a new errand.
     void MatchStarted() {
@@ -36,6 +40,9 @@ public:
     // The button to press for the errand now; none when there is nothing to
     // do here (the usual screens' buttons then: START, BACK).
     [[nodiscard]] ScreenChoice Choose(RaraveduMenu& menu);
+    // Whether the last Choose asked to wait a frame (the map list still
+    // moving under a drag); no other button is to be pressed then.
+    [[nodiscard]] bool holding() const { return holding_; }
     // The choice was tapped.
     void Pressed(const ScreenChoice& choice);
 
@@ -44,18 +51,23 @@ public:
     [[nodiscard]] int levelsBought() const { return levelsBought_; }
     [[nodiscard]] int cashVideos() const { return cashVideos_; }
     [[nodiscard]] int mapsPicked() const { return mapsPicked_; }
+    [[nodiscard]] int mapScrolls() const { return mapScrolls_; }
+    [[nodiscard]] int skinVideos() const { return skinVideos_; }
+    [[nodiscard]] int skinsWorn() const { return skinsWorn_; }
 
 private:
-    enum class Errand { None, Shop, Map };
+    enum class Errand { None, Shop, Map, Skins };
 
     void Plan(RaraveduMenu& menu);
     ScreenChoice InBalls(RaraveduMenu& menu);
     ScreenChoice InSkills(RaraveduMenu& menu);
     ScreenChoice InMaps(RaraveduMenu& menu);
+    ScreenChoice InSkins(RaraveduMenu& menu);
     ScreenChoice Done();
 
     ShopperHabits habits_;
     BotRandom rng_;
+    BotRandom wardrobe_;  // the skins errands' own draws: the others keep their sequence
     bool planned_ = false;
     bool played_ = false;
     bool seeded_ = false;
@@ -64,14 +76,22 @@ private:
     bool speedNext_ = true;  // the next level is speed (else force)
     bool cashWanted_ = false;
     int pages_ = 0;
-    int mapPick_ = -1;    // the list item chosen for this errand, kept while it shows
-    int ballPrice_ = 0;   // of the next kind lacking, as last seen; 0 not seen
-    int levelPrice_ = 0;  // of the cheaper next level, as last seen
+    int mapPick_ = -1;  // an old favourite among the maps in sight, once drawn
+    bool mapDrawn_ = false;
+    bool wantFurthest_ = false;
+    bool holding_ = false;  // else the old favourite
+    int scrolls_ = 0;       // drags of the map list in this errand
+    int skinPick_ = -1;     // the skin to put on in this errand, once drawn
+    int ballPrice_ = 0;     // of the next kind lacking, as last seen; 0 not seen
+    int levelPrice_ = 0;    // of the cheaper next level, as last seen
     int coinsSpent_ = 0;
     int ballsBought_ = 0;
     int levelsBought_ = 0;
     int cashVideos_ = 0;
     int mapsPicked_ = 0;
+    int mapScrolls_ = 0;
+    int skinVideos_ = 0;
+    int skinsWorn_ = 0;
 };
 
 }  // namespace rv

@@ -81,5 +81,28 @@ TEST_F(BotFingersTest, ATapPressesAButtonOnceAndAnotherWaitsUntilTheFingerIsUp) 
     EXPECT_TRUE(stick->held());
 }
 
+TEST_F(BotFingersTest, ASwipeMovesTheTapFingerEvenlyAndLiftsItAtTheEnd) {
+    const Vec2 from{540, 1000};
+    const Vec2 to{540, 1400};
+    ASSERT_TRUE(fingers.Swipe(from, to, 4));
+    EXPECT_FALSE(fingers.Tap(from, 2));  // the finger is still on the glass
+    BotFrame();                          // down
+    EXPECT_EQ(Input::MousePosition(), from);
+    BotFrame();
+    EXPECT_EQ(Input::MousePosition(), from + Vec2(0, 100));
+    for (int i = 0; i < 8 && fingers.tapping(); ++i) {
+        BotFrame();
+    }
+    EXPECT_EQ(Input::MousePosition(), to);
+    EXPECT_EQ(clicks, 0);
+    // Then an ordinary tap again.
+    const UiRect r = button->GetComponent<RectTransform>()->ScreenRect();
+    ASSERT_TRUE(fingers.Tap({r.x + r.width / 2, r.y + r.height / 2}, 2));
+    for (int i = 0; i < 6; ++i) {
+        BotFrame();
+    }
+    EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace
 }  // namespace rv::testing
