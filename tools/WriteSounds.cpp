@@ -1,6 +1,8 @@
 // Writes every clip of the sound library (or the named ones) as 32-bit float
-// WAV files into a folder, for measuring with sox and ffmpeg.
+// WAV files into a folder, for measuring with sox and ffmpeg; or measures
+// every effect afresh and writes the level table the game reads.
 //   raravedu_sounds OUT_DIR [NAME...]
+//   raravedu_sounds --levels assets/effect_levels.json
 #include "platform/audio/AudioLibrary.h"
 
 #include <chrono>
@@ -41,12 +43,41 @@ bool WriteWav(const std::filesystem::path& path, const rv::AudioClip& clip) {
     return static_cast<bool>(out);
 }
 
+int WriteLevels(const std::filesystem::path& path) {
+    // Measured here, not read: the table being written may be stale.
+    const rv::AudioLibrary library(nullptr);
+    const std::string text = library.MeasureEffects().ToJson();
+    std::filesystem::path temp = path;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            std::fprintf(stderr, "%s: cannot be written\n", temp.c_str());
+            return 1;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::fprintf(stderr, "%s: cannot be put in place: %s\n", path.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+    std::printf("wrote %s\n", path.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUT_DIR [NAME...]\n", argv[0]);
+    if (argc < 2 || (std::string(argv[1]) == "--levels" && argc != 3)) {
+        std::fprintf(stderr, "usage: %s OUT_DIR [NAME...]\n       %s --levels FILE\n", argv[0],
+                     argv[0]);
         return 2;
+    }
+    if (std::string(argv[1]) == "--levels") {
+        return WriteLevels(argv[2]);
     }
     const std::filesystem::path dir = argv[1];
     std::error_code ec;

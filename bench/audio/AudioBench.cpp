@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace rv {
@@ -40,6 +42,28 @@ BENCHMARK_CAPTURE(BM_SynthesiseOneClip, cheer, "cheer")
     ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_SynthesiseOneClip, ball_hit_1, "ball_hit_1")
     ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Every effect made and levelled: from the level table, and measured as
+// when the table is missing or stale (what every start paid before it).
+void BM_MakeEveryEffect(benchmark::State& state, bool measured) {
+    const std::vector<std::string> music = AudioLibrary().MusicNames();
+    for (auto _ : state) {
+        AudioLibrary library = measured ? AudioLibrary(nullptr) : AudioLibrary();
+        for (const std::string& name : library.Names()) {
+            if (std::find(music.begin(), music.end(), name) == music.end()) {
+                benchmark::DoNotOptimize(library.Get(name));
+            }
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_MakeEveryEffect, from_table, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_MakeEveryEffect, measured, true)
+    ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

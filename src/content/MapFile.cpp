@@ -456,7 +456,7 @@ private:
             r_.Fail(p, "needs a \"frame\" surface: a pane stands in a frame that holds it");
         }
         r_.String(v, p, "frame", g.frame);
-        if (r_.Ok() && !palette::Surface(g.frame)) {
+        if (r_.Ok() && !palette::IsSurface(g.frame)) {
             r_.Fail(JsonReader::Child(p, "frame"),
                     Str("names an unknown surface \"", g.frame, "\""));
         }

@@ -60,8 +60,11 @@ bool Engine::Open(std::string& error) {
         Register(window_.get());
     }
     if (def_.interface) {
-        // The interface's sprites are painted while the rest starts up.
-        UiSprites::GenerateInBackground();
+        // The interface's sprites are painted while the rest starts up; a
+        // run without a window paints them only if something reads them.
+        if (def_.windowed) {
+            UiSprites::GenerateInBackground();
+        }
         ui_ = std::make_unique<UiSystem>();
         Register(ui_.get());
     }
@@ -109,7 +112,7 @@ bool Engine::Open(std::string& error) {
     }
     if (def_.audio) {
         audio_ = std::make_unique<AudioService>(OpenAudioDevice(def_.audioBackend));
-        audio_->system().Library().SetSongsSilent(def_.audioBackend == AudioBackend::Null);
+        audio_->system().Library().SetSilent(def_.audioBackend == AudioBackend::Null);
         Register(audio_.get());
     }
     open_ = true;

@@ -46,7 +46,18 @@ AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples,
     }
 }
 
+std::shared_ptr<const AudioClip> AudioClip::Silent(std::string name, int channels,
+                                                   std::int64_t frames) {
+    auto clip = std::make_shared<AudioClip>(std::move(name), channels, std::vector<float>());
+    clip->silent_ = true;
+    clip->silentFrames_ = std::max<std::int64_t>(0, frames);
+    return clip;
+}
+
 std::vector<float> AudioClip::ToFloats() const {
+    if (silent_) {
+        return std::vector<float>(static_cast<size_t>(silentFrames_ * channels_), 0.0f);
+    }
     if (!compact_) {
         return samples_;
     }

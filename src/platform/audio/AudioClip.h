@@ -25,13 +25,23 @@ public:
     AudioClip(std::string name, int channels, std::vector<float> samples,
               int sampleRate = kAudioSampleRate, SampleStorage storage = SampleStorage::Float);
 
+    // Silence `frames` long that keeps no samples: what a run without an
+    // output device plays, where only lengths matter.
+    [[nodiscard]] static std::shared_ptr<const AudioClip> Silent(std::string name, int channels,
+                                                                 std::int64_t frames);
+
     [[nodiscard]] const std::string& Name() const { return name_; }
     [[nodiscard]] int Channels() const { return channels_; }
     [[nodiscard]] int SampleRate() const { return sampleRate_; }
     [[nodiscard]] std::int64_t FrameCount() const {
+        if (silent_) {
+            return silentFrames_;
+        }
         return static_cast<std::int64_t>(compact_ ? samples16_.size() : samples_.size()) /
                channels_;
     }
+    // True for a clip made by Silent(): both sample lists are empty.
+    [[nodiscard]] bool IsSilent() const { return silent_; }
     // Length in seconds at pitch 1.
     [[nodiscard]] float Length() const {
         return static_cast<float>(static_cast<double>(FrameCount()) / sampleRate_);
@@ -56,6 +66,8 @@ private:
     int channels_ = 1;
     int sampleRate_ = kAudioSampleRate;
     bool compact_ = false;
+    bool silent_ = false;
+    std::int64_t silentFrames_ = 0;
     std::vector<float> samples_;
     std::vector<std::int16_t> samples16_;
 };

@@ -8,10 +8,16 @@
 
 namespace rv {
 
-AudioLibrary::AudioLibrary() {
-    using synth::Sound;
-    auto add = [this](std::string name, Sound (*make)(), bool music = false) {
-        entries_.push_back(Entry{std::move(name), make, music, nullptr, {}});
+AudioLibrary::AudioLibrary() : AudioLibrary(EffectLevels::Shared()) {}
+
+AudioLibrary::AudioLibrary(std::shared_ptr<const EffectLevels> levels)
+    : levels_(levels ? std::move(levels) : std::make_shared<const EffectLevels>()) {
+    using sfx::Effect;
+    auto add = [this](std::string name, Effect (*effect)()) {
+        entries_.push_back(Entry{std::move(name), effect, nullptr, nullptr, {}});
+    };
+    auto song = [this](std::string name, synth::Sound (*make)()) {
+        entries_.push_back(Entry{std::move(name), nullptr, make, nullptr, {}});
     };
     add("ball_hit_1", [] { return sfx::BallHit(0); });
     add("ball_hit_2", [] { return sfx::BallHit(1); });
@@ -51,10 +57,10 @@ AudioLibrary::AudioLibrary() {
     add("ouch_female_2", [] { return sfx::Ouch(true, 1); });
     add("tutorial_cue", sfx::TutorialCue);
     add("pad_step", sfx::PadStep);
-    add("music_menu", music::MenuLoop, true);
-    add("music_play_1", music::PlayLoopA, true);
-    add("music_play_2", music::PlayLoopB, true);
-    add("music_victory", music::VictoryLoop, true);
+    song("music_menu", music::MenuLoop);
+    song("music_play_1", music::PlayLoopA);
+    song("music_play_2", music::PlayLoopB);
+    song("music_victory", music::VictoryLoop);
 }
 
 AudioClipRef AudioLibrary::Get(std::string_view name) {
@@ -67,19 +73,64 @@ AudioClipRef AudioLibrary::Get(std::string_view name) {
         }
         return nullptr;
     }
-    if (it->clip == nullptr && it->music && songsSilent_ && !it->making.valid()) {
-        it->clip = std::make_shared<const AudioClip>(
-            it->name, 2, std::vector<float>(static_cast<size_t>(2 * kAudioSampleRate), 0.0f));
+    if (it->clip == nullptr && silent_ && !it->making.valid() && Silenceable(*it)) {
+        it->clip = SilentClip(*it);
     }
     if (it->clip == nullptr) {
-        synth::Sound sound = it->making.valid() ? it->making.get() : it->make();
+        Entry::Made made = it->making.valid() ? it->making.get() : Make(*it);
         it->making = {};
+        if (made.measured && levels_->size() > 0) {  // without a table, said once at its load
+            LogWarning("<AUDIO> '", it->name, "' is not in ", EffectLevels::kAssetPath,
+                       " as it is made now; measured instead (raravedu_sounds --levels "
+                       "rewrites the table)");
+        }
         // Songs run over a minute: 16 bits each sample halves their ~24 MB.
         it->clip = std::make_shared<const AudioClip>(
-            it->name, sound.channels, std::move(sound.samples), kAudioSampleRate,
-            it->music ? SampleStorage::Compact16 : SampleStorage::Float);
+            it->name, made.sound.channels, std::move(made.sound.samples), kAudioSampleRate,
+            it->music() ? SampleStorage::Compact16 : SampleStorage::Float);
     }
     return it->clip;
+}
+
+AudioLibrary::Entry::Made AudioLibrary::Make(const Entry& entry) const {
+    if (entry.music()) {
+        return {entry.song(), false};
+    }
+    sfx::Effect effect = entry.effect();
+    const EffectLevel* level = levels_->Find(entry.name);
+    if (level != nullptr && level->Fits(effect.sound)) {
+        return {sfx::Finish(std::move(effect), level->steps), false};
+    }
+    return {sfx::Finish(std::move(effect)), true};
+}
+
+EffectLevels AudioLibrary::MeasureEffects() const {
+    EffectLevels table;
+    for (const Entry& e : entries_) {
+        if (e.music()) {
+            continue;
+        }
+        sfx::Effect effect = e.effect();
+        EffectLevel level;
+        level.channels = effect.sound.channels;
+        level.frames = static_cast<std::int64_t>(effect.sound.samples.size()) / level.channels;
+        level.samplesHash = EffectLevels::HashOf(effect.sound);
+        (void)sfx::Finish(std::move(effect), &level.steps);
+        table.Set(e.name, level);
+    }
+    return table;
+}
+
+bool AudioLibrary::Silenceable(const Entry& entry) const {
+    return entry.music() || levels_->Find(entry.name) != nullptr;
+}
+
+AudioClipRef AudioLibrary::SilentClip(const Entry& entry) const {
+    if (entry.music()) {
+        return AudioClip::Silent(entry.name, 2, kAudioSampleRate);
+    }
+    const EffectLevel* level = levels_->Find(entry.name);
+    return AudioClip::Silent(entry.name, level->channels, level->frames);
 }
 
 bool AudioLibrary::Has(std::string_view name) const {
@@ -98,7 +149,7 @@ std::vector<std::string> AudioLibrary::Names() const {
 std::vector<std::string> AudioLibrary::MusicNames() const {
     std::vector<std::string> names;
     for (const Entry& e : entries_) {
-        if (e.music) {
+        if (e.music()) {
             names.push_back(e.name);
         }
     }
@@ -113,12 +164,13 @@ void AudioLibrary::SynthesiseAll() {
 
 void AudioLibrary::Prepare(const std::vector<std::string>& names) {
     for (Entry& e : entries_) {
-        if (e.clip || e.making.valid() || (e.music && songsSilent_) ||
+        if (e.clip || e.making.valid() || (silent_ && Silenceable(e)) ||
             std::find(names.begin(), names.end(), e.name) == names.end()) {
             continue;
         }
-        // Recipes are pure functions of their name: nothing is shared.
-        e.making = std::async(std::launch::async, e.make).share();
+        // Recipes are pure functions of their name, and the level table is
+        // never written once made: nothing is shared.
+        e.making = std::async(std::launch::async, [this, &e] { return Make(e); }).share();
     }
 }
 

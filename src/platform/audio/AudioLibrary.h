@@ -13,9 +13,12 @@
 #pragma once
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/EffectLevels.h"
+#include "platform/audio/SoundEffects.h"
 #include "platform/audio/SoundSynth.h"
 
 #include <future>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,7 +28,9 @@ namespace rv {
 
 class AudioLibrary {
 public:
+    // Effects are levelled from `levels` where it knows them (see EffectLevels).
     AudioLibrary();
+    explicit AudioLibrary(std::shared_ptr<const EffectLevels> levels);
 
     // The clip of that name, made on first use; nullptr for an unknown name
     // (logged once per name).
@@ -35,10 +40,12 @@ public:
     // Names of the music loops only.
     [[nodiscard]] std::vector<std::string> MusicNames() const;
 
-    // With no output device nobody hears the songs, and each costs ~170 ms
-    // to make (and ~12 MB kept, as 16-bit samples): they are then a second of
-    // silence each (still looping, so what plays when stays the same).
-    void SetSongsSilent(bool silent) { songsSilent_ = silent; }
+    // With no output device nobody hears anything, and each song costs
+    // ~170 ms to make (and ~12 MB kept, as 16-bit samples): the songs are
+    // then a second of silence each (still looping, so what plays when stays
+    // the same), and each effect the level table knows is silence of its own
+    // length and channels, so nothing that waits for a sound to end changes.
+    void SetSilent(bool silent) { silent_ = silent; }
 
     void SynthesiseAll();
     [[nodiscard]] std::size_t SynthesisedCount() const;
@@ -48,17 +55,33 @@ public:
     // milliseconds each.
     void Prepare(const std::vector<std::string>& names);
 
+    // Every effect made and measured afresh: what EffectLevels keeps.
+    [[nodiscard]] EffectLevels MeasureEffects() const;
+
 private:
     struct Entry {
         std::string name;
-        synth::Sound (*make)();
-        bool music = false;
+        sfx::Effect (*effect)() = nullptr;  // or
+        synth::Sound (*song)() = nullptr;
         AudioClipRef clip;
-        std::shared_future<synth::Sound> making;  // valid while Prepare's worker runs
+        struct Made {
+            synth::Sound sound;
+            bool measured = false;  // an effect the level table did not fit
+        };
+        std::shared_future<Made> making;  // valid while Prepare's worker runs
+        [[nodiscard]] bool music() const { return song != nullptr; }
     };
 
+    // The finished samples; safe on a worker thread.
+    [[nodiscard]] Entry::Made Make(const Entry& entry) const;
+    // Whether a silent stand-in of the right length can be made without making it.
+    [[nodiscard]] bool Silenceable(const Entry& entry) const;
+    [[nodiscard]] AudioClipRef SilentClip(const Entry& entry) const;
+
+    // Before the entries: a worker still running when they go reads it.
+    std::shared_ptr<const EffectLevels> levels_;
     std::vector<Entry> entries_;
-    bool songsSilent_ = false;
+    bool silent_ = false;
     std::set<std::string, std::less<>> warned_;
 };
 

@@ -110,15 +110,14 @@ constexpr double kFootstepLu = -6;
 constexpr double kEffectTruePeak = -1.5;
 constexpr double kMaxLimitDb = 6;
 
-Sound Finish(Sound sound, float fade = 0.01f, double levelLu = 0) {
-    NormaliseShortLoudness(sound, kEffectLufs + levelLu, kEffectTruePeak, kMaxLimitDb);
-    FadeOut(sound, fade);
-    return sound;
+// Fades the end `fade` seconds; `levelLu` is the loudness against the others.
+Effect Unfinished(Sound sound, float fade = 0.01f, double levelLu = 0) {
+    return Effect{std::move(sound), fade, levelLu};
 }
 
 }  // namespace
 
-Sound BallHit(int variant) {
+Effect BallHit(int variant) {
     static const Strike strikes[] = {
         {.seconds = 0.3f, .hz = 150.0f, .pitchDrop = 1.2f, .bodyTau = 0.07f, .click = 1.0f},
         {.seconds = 0.25f,
@@ -135,10 +134,10 @@ Sound BallHit(int variant) {
          .clickCutoff = 1800.0f},
     };
     int v = std::clamp(variant, 0, 2);
-    return Finish(Thump(strikes[v], SeedOf("ball_hit") + v));
+    return Unfinished(Thump(strikes[v], SeedOf("ball_hit") + v));
 }
 
-Sound BodyHit() {
+Effect BodyHit() {
     Strike strike{.seconds = 0.3f,
                   .hz = 85.0f,
                   .pitchDrop = 1.0f,
@@ -147,10 +146,10 @@ Sound BodyHit() {
                   .click = 1.6f,
                   .clickTau = 0.012f,
                   .clickCutoff = 1100.0f};
-    return Finish(Thump(strike, SeedOf("body_hit")));
+    return Unfinished(Thump(strike, SeedOf("body_hit")));
 }
 
-Sound BoxHit() {
+Effect BoxHit() {
     // A wooden knock: a few short modes over a contact click.
     Strike strike{.seconds = 0.3f,
                   .hz = 210.0f,
@@ -163,21 +162,21 @@ Sound BoxHit() {
     AddTone(out, 0.0f, 0.2f, 420.0f, Wave::Sine, 0.6f, 0.045f);
     AddTone(out, 0.0f, 0.15f, 1130.0f, Wave::Sine, 0.3f, 0.025f);
     AddTone(out, 0.0f, 0.1f, 2050.0f, Wave::Sine, 0.15f, 0.012f);
-    return Finish(std::move(out));
+    return Unfinished(std::move(out));
 }
 
-Sound Throw(int variant) {
+Effect Throw(int variant) {
     int v = std::clamp(variant, 0, 1);
     Sound out = v == 0 ? Air(0.35f, 400.0f, 2600.0f, 1.8f, 0.4f, SeedOf("throw_1"))
                        : Air(0.45f, 300.0f, 1800.0f, 2.2f, 0.5f, SeedOf("throw_2"));
-    return Finish(std::move(out));
+    return Unfinished(std::move(out));
 }
 
-Sound Whoosh() {
-    return Finish(Air(0.7f, 250.0f, 1500.0f, 1.2f, 0.5f, SeedOf("whoosh")));
+Effect Whoosh() {
+    return Unfinished(Air(0.7f, 250.0f, 1500.0f, 1.2f, 0.5f, SeedOf("whoosh")));
 }
 
-Sound Push(int variant) {
+Effect Push(int variant) {
     int v = std::clamp(variant, 0, 1);
     Sound out = Air(0.25f, 500.0f, 3000.0f, 1.5f, 0.35f, SeedOf("push") + v);
     Strike slap{.seconds = 0.2f,
@@ -189,10 +188,10 @@ Sound Push(int variant) {
                 .clickCutoff = 3000.0f};
     Sound hit = Thump(slap, SeedOf("push_slap") + v);
     MixInto(out, hit.samples, Frames(0.08f), 0.6f);
-    return Finish(std::move(out));
+    return Unfinished(std::move(out));
 }
 
-Sound Pickup() {
+Effect Pickup() {
     Sound out = Silence(0.2f);
     AddGlide(out, 0.0f, 0.08f, 300.0f, 900.0f, Wave::Warm, 0.6f, 0.05f);
     Strike grip{.seconds = 0.15f,
@@ -202,10 +201,10 @@ Sound Pickup() {
                 .click = 1.0f,
                 .clickTau = 0.006f};
     MixInto(out, Thump(grip, SeedOf("pickup")).samples, Frames(0.05f), 0.8f);
-    return Finish(std::move(out));
+    return Unfinished(std::move(out));
 }
 
-Sound Footstep(int variant) {
+Effect Footstep(int variant) {
     int v = std::clamp(variant, 0, 3);
     static const float hz[] = {75.0f, 90.0f, 68.0f, 82.0f};
     static const float cutoff[] = {700.0f, 950.0f, 600.0f, 1100.0f};
@@ -224,10 +223,10 @@ Sound Footstep(int variant) {
         toe.click = 1.0f;
         MixInto(out, Thump(toe, SeedOf("footstep_toe") + v).samples, Frames(0.04f), 0.4f);
     }
-    return Finish(std::move(out), 0.01f, kFootstepLu);
+    return Unfinished(std::move(out), 0.01f, kFootstepLu);
 }
 
-Sound Splash() {
+Effect Splash() {
     const float seconds = 0.9f;
     Sound out = Silence(seconds);
     Noise noise(SeedOf("splash"));
@@ -248,10 +247,10 @@ Sound Splash() {
         AddGlide(out, start, length, f0, f0 * 2.2f, Wave::Sine, noise.Range(0.15f, 0.35f),
                  length / 3.0f);
     }
-    return Finish(std::move(out), 0.05f);
+    return Unfinished(std::move(out), 0.05f);
 }
 
-Sound Explosion(bool big) {
+Effect Explosion(bool big) {
     const float seconds = big ? 2.6f : 1.6f;
     Sound out = Silence(seconds);
     Noise noise(SeedOf(big ? "explosion_big" : "explosion"));
@@ -281,65 +280,65 @@ Sound Explosion(bool big) {
         }
         out.samples[i] = x;
     }
-    return Finish(std::move(out), big ? 0.4f : 0.25f);
+    return Unfinished(std::move(out), big ? 0.4f : 0.25f);
 }
 
-Sound UiClick() {
+Effect UiClick() {
     Sound out = Silence(0.06f);
     AddTone(out, 0.0f, 0.06f, 1600.0f, Wave::Sine, 1.0f, 0.01f, 0.0005f);
     AddTone(out, 0.0f, 0.04f, 3200.0f, Wave::Sine, 0.3f, 0.006f, 0.0005f);
-    return Finish(std::move(out), 0.005f);
+    return Unfinished(std::move(out), 0.005f);
 }
 
-Sound UiBack() {
+Effect UiBack() {
     Sound out = Silence(0.2f);
     AddTone(out, 0.0f, 0.07f, 880.0f, Wave::Warm, 1.0f, 0.04f);
     AddTone(out, 0.07f, 0.12f, 587.0f, Wave::Warm, 1.0f, 0.05f);
-    return Finish(std::move(out));
+    return Unfinished(std::move(out));
 }
 
-Sound UiBuy() {
+Effect UiBuy() {
     Sound out = Silence(0.5f);
     AddTone(out, 0.0f, 0.12f, MidiHz(88), Wave::Square, 0.8f, 0.06f);
     AddTone(out, 0.07f, 0.43f, MidiHz(95), Wave::Square, 0.8f, 0.15f);
     AddTone(out, 0.07f, 0.3f, MidiHz(107), Wave::Sine, 0.3f, 0.08f);
-    return Finish(std::move(out), 0.03f);
+    return Unfinished(std::move(out), 0.03f);
 }
 
-Sound UiSelect() {
+Effect UiSelect() {
     Sound out = Silence(0.12f);
     AddGlide(out, 0.0f, 0.12f, 700.0f, 1400.0f, Wave::Warm, 1.0f, 0.06f);
-    return Finish(std::move(out));
+    return Unfinished(std::move(out));
 }
 
-Sound CoinTick() {
+Effect CoinTick() {
     Sound out = Silence(0.1f);
     AddTone(out, 0.0f, 0.1f, MidiHz(100), Wave::Sine, 1.0f, 0.025f, 0.0005f);
     AddTone(out, 0.0f, 0.06f, MidiHz(112), Wave::Sine, 0.25f, 0.012f, 0.0005f);
-    return Finish(std::move(out), 0.005f);
+    return Unfinished(std::move(out), 0.005f);
 }
 
-Sound ScoreTick() {
+Effect ScoreTick() {
     Sound out = Silence(0.06f);
     AddTone(out, 0.0f, 0.06f, MidiHz(91), Wave::Warm, 1.0f, 0.02f, 0.0005f);
-    return Finish(std::move(out), 0.005f);
+    return Unfinished(std::move(out), 0.005f);
 }
 
-Sound MultiplierTick() {
+Effect MultiplierTick() {
     Sound out = Silence(0.08f);
     AddTone(out, 0.0f, 0.08f, MidiHz(84), Wave::Square, 1.0f, 0.03f, 0.0005f);
-    return Finish(std::move(out), 0.005f);
+    return Unfinished(std::move(out), 0.005f);
 }
 
-Sound GiftCount() {
+Effect GiftCount() {
     Sound out = Silence(0.5f);
     for (int i = 0; i < 6; ++i) {
         AddTone(out, i * 0.08f, 0.06f, 1200.0f + i * 160.0f, Wave::Warm, 1.0f, 0.02f, 0.0005f);
     }
-    return Finish(std::move(out), 0.01f);
+    return Unfinished(std::move(out), 0.01f);
 }
 
-Sound Unlock() {
+Effect Unlock() {
     Sound out = Silence(1.3f);
     const int notes[] = {84, 88, 91, 96, 100};
     for (int i = 0; i < 5; ++i) {
@@ -351,17 +350,17 @@ Sound Unlock() {
         auto sparkle = Burst(noise, 0.05f, noise.Range(5000.0f, 7000.0f), 4.0f, 0.01f);
         MixInto(out, sparkle, Frames(0.1f + noise.Range(0.0f, 0.8f)), 0.08f);
     }
-    return Finish(std::move(out), 0.2f);
+    return Unfinished(std::move(out), 0.2f);
 }
 
-Sound Locked() {
+Effect Locked() {
     Sound out = Silence(0.5f);
     AddTone(out, 0.0f, 0.2f, MidiHz(57), Wave::Warm, 1.0f, 0.08f);
     AddTone(out, 0.15f, 0.35f, MidiHz(53), Wave::Warm, 1.0f, 0.12f);
-    return Finish(std::move(out), 0.05f);
+    return Unfinished(std::move(out), 0.05f);
 }
 
-Sound JingleWin() {
+Effect JingleWin() {
     Sound out = Silence(1.6f);
     const int run[] = {72, 76, 79, 84};
     for (int i = 0; i < 4; ++i) {
@@ -370,20 +369,20 @@ Sound JingleWin() {
     for (int note : {84, 88, 91}) {
         AddTone(out, 0.4f, 1.2f, MidiHz(note), Wave::Square, 0.35f, 0.5f);
     }
-    return Finish(std::move(out), 0.2f);
+    return Unfinished(std::move(out), 0.2f);
 }
 
-Sound JingleLose() {
+Effect JingleLose() {
     Sound out = Silence(2.0f);
     const int run[] = {67, 66, 65};
     for (int i = 0; i < 3; ++i) {
         AddTone(out, i * 0.25f, 0.3f, MidiHz(run[i]), Wave::Warm, 0.6f, 0.2f);
     }
     AddTone(out, 0.75f, 1.25f, MidiHz(64), Wave::Warm, 0.6f, 0.6f);
-    return Finish(std::move(out), 0.2f);
+    return Unfinished(std::move(out), 0.2f);
 }
 
-Sound Cheer() {
+Effect Cheer() {
     const float seconds = 2.4f;
     Sound out = Silence(seconds, 2);
     Noise noise(SeedOf("cheer"));
@@ -422,10 +421,10 @@ Sound Cheer() {
         }
         MixInto(out, voice, 0, 1.5f, pan);
     }
-    return Finish(std::move(out), 0.3f);
+    return Unfinished(std::move(out), 0.3f);
 }
 
-Sound Applause() {
+Effect Applause() {
     const float seconds = 2.6f;
     Sound out = Silence(seconds, 2);
     Noise noise(SeedOf("applause"));
@@ -435,10 +434,10 @@ Sound Applause() {
         auto clap = Burst(noise, 0.03f, noise.Range(900.0f, 2600.0f), 1.2f, 0.006f);
         MixInto(out, clap, Frames(start), noise.Range(0.3f, 1.0f), noise.Range(-1.0f, 1.0f));
     }
-    return Finish(std::move(out), 0.4f);
+    return Unfinished(std::move(out), 0.4f);
 }
 
-Sound Ouch(bool female, int variant) {
+Effect Ouch(bool female, int variant) {
     int v = std::clamp(variant, 0, 1);
     const float seconds = v == 0 ? 0.42f : 0.34f;
     const float base = (female ? 290.0f : 150.0f) * (v == 0 ? 1.0f : 1.08f);
@@ -461,10 +460,10 @@ Sound Ouch(bool female, int variant) {
                   0.25f * f3.Process(x).band;
         out.samples[i] = y * shape.Next();
     }
-    return Finish(std::move(out));
+    return Unfinished(std::move(out));
 }
 
-Sound TutorialCue() {
+Effect TutorialCue() {
     Sound out = Silence(1.3f);
     const int notes[] = {79, 84, 88};
     for (int i = 0; i < 3; ++i) {
@@ -474,14 +473,30 @@ Sound TutorialCue() {
         AddTone(out, start, 0.5f, hz * 2.76f, Wave::Sine, 0.2f, 0.12f);
         AddTone(out, start, 0.2f, hz * 5.4f, Wave::Sine, 0.08f, 0.05f);
     }
-    return Finish(std::move(out), 0.2f);
+    return Unfinished(std::move(out), 0.2f);
 }
 
-Sound PadStep() {
+Effect PadStep() {
     Sound out = Silence(0.5f);
     AddTone(out, 0.0f, 0.25f, MidiHz(76), Wave::Sine, 0.6f, 0.12f);
     AddTone(out, 0.08f, 0.42f, MidiHz(83), Wave::Sine, 0.6f, 0.18f);
-    return Finish(std::move(out), 0.05f);
+    return Unfinished(std::move(out), 0.05f);
+}
+
+Sound Finish(Effect effect, LoudnessSteps* measured) {
+    LoudnessSteps steps = NormaliseShortLoudness(effect.sound, kEffectLufs + effect.levelLu,
+                                                 kEffectTruePeak, kMaxLimitDb);
+    if (measured != nullptr) {
+        *measured = steps;
+    }
+    FadeOut(effect.sound, effect.fade);
+    return std::move(effect.sound);
+}
+
+Sound Finish(Effect effect, const LoudnessSteps& steps) {
+    ApplyLoudnessSteps(effect.sound, steps);
+    FadeOut(effect.sound, effect.fade);
+    return std::move(effect.sound);
 }
 
 }  // namespace rv::sfx

@@ -287,27 +287,50 @@ double TruePeak(const Sound& sound) {
     return ToDb(peak);
 }
 
-void NormaliseShortLoudness(Sound& sound, double lufs, double truePeakCeiling, double maxLimitDb) {
+LoudnessSteps NormaliseShortLoudness(Sound& sound, double lufs, double truePeakCeiling,
+                                     double maxLimitDb) {
+    LoudnessSteps steps;
     const double measured = MaxMomentaryLoudness(sound);
     if (!std::isfinite(measured)) {
-        return;
+        return steps;
     }
-    Scale(sound, lufs - measured);
+    steps.measured = true;
+    steps.gainDb = lufs - measured;
+    Scale(sound, steps.gainDb);
     const double over = TruePeak(sound) - truePeakCeiling;
     if (over > maxLimitDb) {
-        Scale(sound, maxLimitDb - over);
+        steps.downDb = maxLimitDb - over;
+        Scale(sound, *steps.downDb);
     }
     // The limiter works on samples; true peaks between them sit a little
     // higher, so it aims below the ceiling and a last check turns down what
     // is still over.
     constexpr double kInterSampleMarginDb = 0.5;
     if (TruePeak(sound) > truePeakCeiling) {
-        LimitPeaks(sound, static_cast<float>(
-                              std::pow(10.0, (truePeakCeiling - kInterSampleMarginDb) / 20)));
+        steps.limitDb = truePeakCeiling - kInterSampleMarginDb;
+        LimitPeaks(sound, static_cast<float>(std::pow(10.0, *steps.limitDb / 20)));
     }
     const double left = TruePeak(sound) - truePeakCeiling;
     if (left > 0) {
-        Scale(sound, -left - 0.05);
+        steps.trimDb = -left - 0.05;
+        Scale(sound, *steps.trimDb);
+    }
+    return steps;
+}
+
+void ApplyLoudnessSteps(Sound& sound, const LoudnessSteps& steps) {
+    if (!steps.measured) {
+        return;
+    }
+    Scale(sound, steps.gainDb);
+    if (steps.downDb) {
+        Scale(sound, *steps.downDb);
+    }
+    if (steps.limitDb) {
+        LimitPeaks(sound, static_cast<float>(std::pow(10.0, *steps.limitDb / 20)));
+    }
+    if (steps.trimDb) {
+        Scale(sound, *steps.trimDb);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -190,10 +191,24 @@ void LimitPeaks(Sound& sound, float ceiling);
 // True peak (4x oversampled, BS.1770) of the loudest channel, in dBTP;
 // -inf for silence.
 [[nodiscard]] double TruePeak(const Sound& sound);
+// What NormaliseShortLoudness did to a sound, in order, so that the same
+// sound can be treated alike without measuring it again.
+struct LoudnessSteps {
+    bool measured = false;          // false: silence, left as it was
+    double gainDb = 0;              // to the target loudness
+    std::optional<double> downDb;   // a peak too far over the ceiling
+    std::optional<double> limitDb;  // the limiter's ceiling, dBFS
+    std::optional<double> trimDb;   // what the limiter left over the ceiling
+    bool operator==(const LoudnessSteps&) const = default;
+};
 // Scales a short sound to `lufs` maximum momentary loudness with its true
 // peak held under `truePeakCeiling` dBTP: loud peaks above it are limited,
 // at most `maxLimitDb` of them; past that the whole sound is turned down
 // instead, so a sharp click is not flattened into a buzz.
-void NormaliseShortLoudness(Sound& sound, double lufs, double truePeakCeiling, double maxLimitDb);
+LoudnessSteps NormaliseShortLoudness(Sound& sound, double lufs, double truePeakCeiling,
+                                     double maxLimitDb);
+// Does the steps again: the same samples as NormaliseShortLoudness gave the
+// sound they were measured on.
+void ApplyLoudnessSteps(Sound& sound, const LoudnessSteps& steps);
 
 }  // namespace rv::synth

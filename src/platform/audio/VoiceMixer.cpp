@@ -20,7 +20,7 @@ void VoiceMixer::SetVoices(const std::vector<AudioVoice>& voices) {
         if (taken == maxVoices_) {
             break;
         }
-        if (v.clip == nullptr || v.clip->FrameCount() == 0) {
+        if (v.clip == nullptr || v.clip->FrameCount() == 0 || v.clip->IsSilent()) {
             continue;
         }
         ++taken;

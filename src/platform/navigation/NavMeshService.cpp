@@ -118,6 +118,7 @@ std::unique_ptr<detail::NavMeshData> NavMeshService::MakeMesh(const NavMeshBuild
     switch (detail::ReadBake(file, key, baked, why)) {
         case detail::BakeRead::Loaded:
             if (auto data = detail::AssembleNavMesh(baked, settings_, why)) {
+                detail::TouchBake(file);
                 fromCache_ = true;
                 return data;
             }
@@ -135,6 +136,10 @@ std::unique_ptr<detail::NavMeshData> NavMeshService::MakeMesh(const NavMeshBuild
     if (!detail::WriteBake(file, key, baked, why)) {
         LogWarning("navigation: the mesh of ", label, " is not cached in ", cacheFolder_.string(),
                    ": ", why);
+    } else if (const int removed = detail::PruneBakes(cacheFolder_, file); removed > 0) {
+        // Only a new file makes the folder grow: the old ones go then.
+        Log("navigation: removed ", removed, " cached meshes unused for long from ",
+            cacheFolder_.string());
     }
     return detail::AssembleNavMesh(baked, settings_, error);
 }

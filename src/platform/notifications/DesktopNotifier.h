@@ -6,6 +6,8 @@
 
 #include "platform/notifications/LocalNotifications.h"
 
+#include <memory>
+
 namespace rv {
 
 class DesktopNotifier final : public NotificationPresenter {
@@ -21,6 +23,10 @@ public:
     [[nodiscard]] static bool SessionBusPresent();
 
 private:
+    struct Library;
+    bool Start();
+
+    std::unique_ptr<Library> lib_;  // loaded at the first notification
     bool initialised_ = false;
     bool failed_ = false;  // said once why nothing is shown
 };

@@ -50,6 +50,7 @@ Texture::Texture(int width, int height, Color fill)
 }
 
 Color Texture::GetPixel(int x, int y) const {
+    Draw();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     const size_t i =
@@ -62,6 +63,7 @@ void Texture::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return;
     }
+    Draw();
     const size_t i =
         (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
     pixels_[i] = ToByte(c.r);
@@ -72,63 +74,70 @@ void Texture::SetPixel(int x, int y, Color c) {
 
 std::shared_ptr<Texture> Texture::Checker(int size, int cells, Color a, Color b) {
     auto t = std::make_shared<Texture>(size, size);
-    cells = std::max(cells, 1);
-    // Two colours: convert each once.
-    const std::array<uint8_t, 4> bytesA = ToBytes(a), bytesB = ToBytes(b);
-    auto out = t->pixels_.begin();
-    for (int y = 0; y < t->height(); ++y) {
-        for (int x = 0; x < t->width(); ++x) {
-            const int cx = x * cells / t->width();
-            const int cy = y * cells / t->height();
-            const std::array<uint8_t, 4>& bytes = (cx + cy) % 2 == 0 ? bytesA : bytesB;
-            out = std::copy(bytes.begin(), bytes.end(), out);
+    t->draw_ = [cells, a, b](Texture& t) {
+        const int n = std::max(cells, 1);
+        // Two colours: convert each once.
+        const std::array<uint8_t, 4> bytesA = ToBytes(a), bytesB = ToBytes(b);
+        auto out = t.pixels_.begin();
+        for (int y = 0; y < t.height(); ++y) {
+            for (int x = 0; x < t.width(); ++x) {
+                const int cx = x * n / t.width();
+                const int cy = y * n / t.height();
+                const std::array<uint8_t, 4>& bytes = (cx + cy) % 2 == 0 ? bytesA : bytesB;
+                out = std::copy(bytes.begin(), bytes.end(), out);
+            }
         }
-    }
+    };
     return t;
 }
 
 std::shared_ptr<Texture> Texture::Gradient(int width, int height, Color bottom, Color top) {
     auto t = std::make_shared<Texture>(width, height);
-    for (int y = 0; y < t->height(); ++y) {
-        const float f =
-            t->height() > 1 ? static_cast<float>(y) / static_cast<float>(t->height() - 1) : 0;
-        const Color c = Mix(bottom, top, f);
-        for (int x = 0; x < t->width(); ++x) {
-            t->SetPixel(x, y, c);
+    t->draw_ = [bottom, top](Texture& t) {
+        for (int y = 0; y < t.height(); ++y) {
+            const float f =
+                t.height() > 1 ? static_cast<float>(y) / static_cast<float>(t.height() - 1) : 0;
+            const Color c = Mix(bottom, top, f);
+            for (int x = 0; x < t.width(); ++x) {
+                t.SetPixel(x, y, c);
+            }
         }
-    }
+    };
     return t;
 }
 
 std::shared_ptr<Texture> Texture::Noise(int size, float frequency, Color a, Color b,
                                         uint32_t seed) {
     auto t = std::make_shared<Texture>(size, size);
-    const int period = std::max(1, static_cast<int>(std::lround(frequency)));
-    // Two octaves of tiling value noise.
-    for (int y = 0; y < t->height(); ++y) {
-        for (int x = 0; x < t->width(); ++x) {
-            float sum = 0, weight = 0, amp = 1;
-            for (int octave = 0; octave < 2; ++octave) {
-                const int p = period << octave;
-                const float fx =
-                    static_cast<float>(x) / static_cast<float>(t->width()) * static_cast<float>(p);
-                const float fy =
-                    static_cast<float>(y) / static_cast<float>(t->height()) * static_cast<float>(p);
-                const int ix = static_cast<int>(std::floor(fx));
-                const int iy = static_cast<int>(std::floor(fy));
-                const float tx = Smooth(fx - static_cast<float>(ix));
-                const float ty = Smooth(fy - static_cast<float>(iy));
-                const uint32_t s = seed + static_cast<uint32_t>(octave) * 7919u;
-                const float v0 = math::Lerp(Lattice(ix, iy, p, s), Lattice(ix + 1, iy, p, s), tx);
-                const float v1 =
-                    math::Lerp(Lattice(ix, iy + 1, p, s), Lattice(ix + 1, iy + 1, p, s), tx);
-                sum += math::Lerp(v0, v1, ty) * amp;
-                weight += amp;
-                amp *= 0.5f;
+    t->draw_ = [frequency, a, b, seed](Texture& t) {
+        const int period = std::max(1, static_cast<int>(std::lround(frequency)));
+        // Two octaves of tiling value noise.
+        for (int y = 0; y < t.height(); ++y) {
+            for (int x = 0; x < t.width(); ++x) {
+                float sum = 0, weight = 0, amp = 1;
+                for (int octave = 0; octave < 2; ++octave) {
+                    const int p = period << octave;
+                    const float fx = static_cast<float>(x) / static_cast<float>(t.width()) *
+                                     static_cast<float>(p);
+                    const float fy = static_cast<float>(y) / static_cast<float>(t.height()) *
+                                     static_cast<float>(p);
+                    const int ix = static_cast<int>(std::floor(fx));
+                    const int iy = static_cast<int>(std::floor(fy));
+                    const float tx = Smooth(fx - static_cast<float>(ix));
+                    const float ty = Smooth(fy - static_cast<float>(iy));
+                    const uint32_t s = seed + static_cast<uint32_t>(octave) * 7919u;
+                    const float v0 =
+                        math::Lerp(Lattice(ix, iy, p, s), Lattice(ix + 1, iy, p, s), tx);
+                    const float v1 =
+                        math::Lerp(Lattice(ix, iy + 1, p, s), Lattice(ix + 1, iy + 1, p, s), tx);
+                    sum += math::Lerp(v0, v1, ty) * amp;
+                    weight += amp;
+                    amp *= 0.5f;
+                }
+                t.SetPixel(x, y, Mix(a, b, sum / weight));
             }
-            t->SetPixel(x, y, Mix(a, b, sum / weight));
         }
-    }
+    };
     return t;
 }
 

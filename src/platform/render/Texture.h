@@ -1,5 +1,6 @@
 // A picture on the CPU in 8-bit RGBA, rows bottom to top (GL order), plus
-// generators for the game's procedural surfaces. The renderer uploads it
+// generators for the game's procedural surfaces (drawn at the first look at
+// their pixels, so a run that never draws never pays for them). The renderer uploads it
 // when first drawn and again when `version()` changes; call Touch() after
 // editing the pixels.
 #pragma once
@@ -7,6 +8,7 @@
 #include "platform/core/Math.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,8 +22,14 @@ public:
 
     [[nodiscard]] int width() const { return width_; }
     [[nodiscard]] int height() const { return height_; }
-    [[nodiscard]] const std::vector<uint8_t>& pixels() const { return pixels_; }
-    [[nodiscard]] std::vector<uint8_t>& pixels() { return pixels_; }
+    [[nodiscard]] const std::vector<uint8_t>& pixels() const {
+        Draw();
+        return pixels_;
+    }
+    [[nodiscard]] std::vector<uint8_t>& pixels() {
+        Draw();
+        return pixels_;
+    }
     // Out-of-range coordinates are clamped to the edge.
     [[nodiscard]] Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color c);
@@ -45,6 +53,17 @@ public:
                                                         uint32_t seed = 1);
 
 private:
+    // Runs a generator's drawing once, before anything reads or writes the
+    // pixels (textures are made with make_shared, never const themselves).
+    void Draw() const {
+        if (draw_) {
+            auto draw = std::move(draw_);
+            draw_ = nullptr;
+            draw(const_cast<Texture&>(*this));
+        }
+    }
+
+    mutable std::function<void(Texture&)> draw_;
     uint64_t id_;
     uint64_t version_ = 1;
     int width_ = 1;

@@ -119,6 +119,26 @@ bool JsonReader::Float(const nlohmann::json& object, const std::string& pointer,
     return true;
 }
 
+bool JsonReader::Double(const nlohmann::json& object, const std::string& pointer,
+                        std::string_view key, double& out) {
+    const nlohmann::json* value = Member(object, key);
+    if (value == nullptr) {
+        return Ok();
+    }
+    std::string at = Child(pointer, key);
+    if (!value->is_number()) {
+        Fail(at, Str("must be a number, found ", Shown(*value)));
+        return false;
+    }
+    auto number = value->get<double>();
+    if (!std::isfinite(number)) {
+        Fail(at, Str("must be a finite number, found ", Shown(*value)));
+        return false;
+    }
+    out = number;
+    return true;
+}
+
 bool JsonReader::Bool(const nlohmann::json& object, const std::string& pointer,
                       std::string_view key, bool& out) {
     const nlohmann::json* value = Member(object, key);

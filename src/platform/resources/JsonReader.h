@@ -30,6 +30,9 @@ public:
     // Any finite number that fits a float.
     bool Float(const nlohmann::json& object, const std::string& pointer, std::string_view key,
                float& out);
+    // Any finite number, to the full precision of the text.
+    bool Double(const nlohmann::json& object, const std::string& pointer, std::string_view key,
+                double& out);
     bool Bool(const nlohmann::json& object, const std::string& pointer, std::string_view key,
               bool& out);
     bool String(const nlohmann::json& object, const std::string& pointer, std::string_view key,

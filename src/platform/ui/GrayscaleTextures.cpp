@@ -1,5 +1,7 @@
 #include "platform/ui/GrayscaleTextures.h"
 
+#include "platform/ui/UiSprites.h"
+
 #include <cmath>
 
 namespace rv {
@@ -12,6 +14,7 @@ const UiTexture* GrayscaleTextures::Get(const UiTexture* source) {
     if (!source) {
         return nullptr;
     }
+    UiSprites::EnsurePixels(source);
     Copy& copy = copies_[source];
     if (copy.texture && copy.sourceVersion == source->version &&
         copy.texture->width == source->width && copy.texture->height == source->height) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <future>
@@ -200,8 +201,11 @@ struct Library {
     UiTexture atlas;
     std::array<UiSprite, static_cast<size_t>(UiShape::Count)> sprites{};
     std::array<std::string_view, static_cast<size_t>(UiShape::Count)> names{};
+    std::array<glm::ivec2, static_cast<size_t>(UiShape::Count)> corners{};  // pixels
+    std::once_flag laidOut;
     std::once_flag made;
-    std::future<void> background;  // waited for when the process ends
+    std::atomic<bool> painting{false};  // started on a worker: every use waits for it
+    std::future<void> background;       // waited for when the process ends
 };
 
 Library& L() {
@@ -209,7 +213,19 @@ Library& L() {
     return lib;
 }
 
+void LayOut(Library& lib);
 void PaintAtlas(Library& lib);
+
+// Where each sprite sits is known at once; its pixels are painted only for
+// a use that reads them, or on the worker that a window starts.
+void EnsureLaidOut() {
+    Library& lib = L();
+    if (lib.painting) {
+        UiSprites::Generate();
+    } else {
+        std::call_once(lib.laidOut, [&lib] { LayOut(lib); });
+    }
+}
 
 // Gradients (the soft circle, the coin's shine) change by less than this from
 // corner to corner of a pixel; edges change by far more.
@@ -275,27 +291,24 @@ void Paint(UiTexture& tex, int x0, int y0, const ShapeDef& def) {
 void UiSprites::Generate() {
     Library& lib = L();
     // Whoever comes second waits for the first to finish.
+    std::call_once(lib.laidOut, [&lib] { LayOut(lib); });
     std::call_once(lib.made, [&lib] { PaintAtlas(lib); });
 }
 
 void UiSprites::GenerateInBackground() {
     Library& lib = L();
     if (!lib.background.valid()) {
+        lib.painting = true;
         lib.background = std::async(std::launch::async, &UiSprites::Generate);
     }
 }
 
 namespace {
 
-void PaintAtlas(Library& lib) {
+void LayOut(Library& lib) {
     UiTexture& tex = lib.atlas;
     tex.width = kAtlasWidth;
     tex.height = kAtlasHeight;
-    tex.rgba.assign(static_cast<size_t>(kAtlasWidth) * kAtlasHeight * 4, 0);
-    // White, transparent: the padding never darkens edges under filtering.
-    for (size_t i = 0; i < tex.rgba.size(); i += 4) {
-        tex.rgba[i] = tex.rgba[i + 1] = tex.rgba[i + 2] = 255;
-    }
     int x = kPadding, y = kPadding, rowHeight = 0;
     for (const ShapeDef& def : Definitions()) {
         if (x + def.width + kPadding > kAtlasWidth) {
@@ -303,7 +316,6 @@ void PaintAtlas(Library& lib) {
             y += rowHeight + kPadding;
             rowHeight = 0;
         }
-        Paint(tex, x, y, def);
         UiSprite s;
         s.texture = &tex;
         const float w = kAtlasWidth, h = kAtlasHeight;
@@ -316,21 +328,37 @@ void PaintAtlas(Library& lib) {
         s.border = def.border;
         lib.sprites[static_cast<size_t>(def.shape)] = s;
         lib.names[static_cast<size_t>(def.shape)] = def.name;
+        lib.corners[static_cast<size_t>(def.shape)] = {x, y};
         x += def.width + kPadding;
         rowHeight = std::max(rowHeight, def.height);
     }
 }
 
+void PaintAtlas(Library& lib) {
+    UiTexture& tex = lib.atlas;
+    std::vector<uint8_t> rgba(static_cast<size_t>(kAtlasWidth) * kAtlasHeight * 4, 0);
+    // White, transparent: the padding never darkens edges under filtering.
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
+    }
+    tex.rgba = std::move(rgba);
+    for (const ShapeDef& def : Definitions()) {
+        const glm::ivec2 corner = lib.corners[static_cast<size_t>(def.shape)];
+        Paint(tex, corner.x, corner.y, def);
+    }
+    ++tex.version;  // a renderer that saw the size before the pixels uploads again
+}
+
 }  // namespace
 
 UiSprite UiSprites::Get(UiShape shape) {
-    Generate();
+    EnsureLaidOut();
     const auto i = static_cast<size_t>(shape);
     return i < L().sprites.size() ? L().sprites[i] : UiSprite{};
 }
 
 bool UiSprites::Find(std::string_view name, UiSprite& out) {
-    Generate();
+    EnsureLaidOut();
     for (size_t i = 0; i < L().names.size(); ++i) {
         if (L().names[i] == name) {
             out = L().sprites[i];
@@ -365,7 +393,7 @@ void UiSprites::Unregister(std::string_view name) {
 }
 
 std::string_view UiSprites::NameOf(UiShape shape) {
-    Generate();
+    EnsureLaidOut();
     const auto i = static_cast<size_t>(shape);
     return i < L().names.size() ? L().names[i] : std::string_view{};
 }
@@ -373,6 +401,12 @@ std::string_view UiSprites::NameOf(UiShape shape) {
 const UiTexture& UiSprites::Atlas() {
     Generate();
     return L().atlas;
+}
+
+void UiSprites::EnsurePixels(const UiTexture* texture) {
+    if (texture == &L().atlas) {
+        Generate();
+    }
 }
 
 }  // namespace rv

@@ -1,6 +1,9 @@
 // Pictures the interface draws without image files: shapes rendered into one
-// atlas texture on first use (anti-aliased, white unless the shape has its
-// own colours, so an Image's colour tints them), once per process. The rounded rectangle has
+// atlas texture (anti-aliased, white unless the shape has its own colours, so
+// an Image's colour tints them), once per process. Where each shape sits is
+// known at once; the pixels are painted on a worker a window starts, or else
+// at the first use that reads them (Atlas, EnsurePixels), so a run that draws
+// nothing never paints them. The rounded rectangle has
 // borders for sliced drawing. Sprites are also found by name ("circle",
 // "rounded", ...) for authored data, and so are pictures the game makes at
 // run time and registers under a name of its own (main thread only).
@@ -36,7 +39,7 @@ enum class UiShape {
 
 class UiSprites {
 public:
-    // Makes the atlas if needed (waiting for a background run under way).
+    // Paints the atlas if needed (waiting for a background run under way).
     static void Generate();
     // Starts making the atlas on a worker thread, so start-up can go on
     // meanwhile; the first use waits for it. Safe to call more than once.
@@ -52,7 +55,11 @@ public:
     static void Register(std::string name, Maker make);
     static void Unregister(std::string_view name);
     [[nodiscard]] static std::string_view NameOf(UiShape shape);
+    // The atlas, painted.
     [[nodiscard]] static const UiTexture& Atlas();
+    // Paints the atlas first when `texture` is it: for whatever reads a
+    // sprite's pixels through its texture pointer.
+    static void EnsurePixels(const UiTexture* texture);
 };
 
 }  // namespace rv

@@ -159,6 +159,29 @@ TEST(AudioLibrary, PreparedClipsAreMadeOffThreadAndMatchTheDirectOnes) {
     leaving.Prepare({"music_menu"});
 }
 
+TEST(AudioLibrary, SilentEffectsKeepTheirLengthWithoutBeingMade) {
+    AudioLibrary made;
+    AudioLibrary silent;
+    silent.SetSilent(true);
+    for (const char* name : {"cheer", "ui_click", "footstep_2", "music_menu"}) {
+        SCOPED_TRACE(name);
+        const AudioClipRef quiet = silent.Get(name);
+        ASSERT_NE(quiet, nullptr);
+        if (std::string_view(name) != "music_menu") {
+            const AudioClipRef heard = made.Get(name);
+            EXPECT_EQ(quiet->FrameCount(), heard->FrameCount());
+            EXPECT_EQ(quiet->Channels(), heard->Channels());
+        }
+        EXPECT_EQ(quiet->SampleBytes(), 0u);
+        const std::vector<float> samples = quiet->ToFloats();
+        EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](float s) { return s == 0; }));
+    }
+    // One the level table does not know is made, to learn its length.
+    AudioLibrary unknown(nullptr);
+    unknown.SetSilent(true);
+    EXPECT_EQ(unknown.Get("ui_click")->Samples(), made.Get("ui_click")->Samples());
+}
+
 TEST(AudioLibrary, UnknownNameGivesNothingAndWarnsOnce) {
     AudioLibrary library;
     int warnings = 0;

@@ -46,6 +46,15 @@ TEST(VoiceMixer, MonoVoiceReachesBothChannelsAtItsGain) {
     }
 }
 
+TEST(VoiceMixer, ASilentClipThatKeepsNoSamplesAddsNothing) {
+    VoiceMixer mixer;
+    mixer.SetVoices({Voice(1, AudioClip::Silent("s", 1, 4 * kFrames)),
+                     Voice(2, Constant(4 * kFrames, 0.5f), 0.5f)});
+    for (float s : Render(mixer)) {
+        ASSERT_FLOAT_EQ(s, 0.25f);
+    }
+}
+
 TEST(VoiceMixer, StereoVoiceKeepsItsChannelsApart) {
     std::vector<float> lr(kFrames * 2);
     for (int i = 0; i < kFrames; ++i) {

@@ -6,6 +6,7 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -135,6 +136,82 @@ TEST_F(BakeCacheTest, FolderThatCannotBeWrittenStillBuildsAndSaysSo) {
     EXPECT_FALSE(BuildAndRoute(w).empty());
     EXPECT_FALSE(w.nav.meshFromCache());
     EXPECT_EQ(log.Count("is not cached"), 1);
+}
+
+// A file of `name` last used `age` ago.
+void Aged(const fs::path& file, std::chrono::hours age) {
+    std::ofstream(file) << "x";
+    fs::last_write_time(file, fs::file_time_type::clock::now() - age);
+}
+
+TEST_F(BakeCacheTest, PruningRemovesOnlyOldUnusedFilesOfItsOwn) {
+    using std::chrono::hours;
+    fs::create_directories(folder);
+    const fs::path inUse = folder / "00000000000000aa.nav";
+    struct Case {
+        const char* name;
+        hours age;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"00000000000000aa.nav", hours(24 * 365), true},  // the one in use, however old
+        {"00000000000000bb.nav", hours(24 * 40), false},  // unused past the age
+        {"00000000000000cc.nav", hours(24 * 10), true},
+        {"00000000000000dd.nav.tmp123", hours(2), false},  // a crashed write's leftover
+        {"00000000000000ee.nav.tmp456", hours(0), true},   // a write under way
+        {"00000000000000ff.nav", hours(0), true},          // just used
+        {"notes.txt", hours(24 * 400), true},              // not ours
+        {"0123.nav", hours(24 * 400), true},
+        {"00000000000000AB.nav", hours(24 * 400), true},
+    };
+    for (const Case& c : cases) {
+        Aged(folder / c.name, c.age);
+    }
+    EXPECT_EQ(detail::PruneBakes(folder, inUse), 2);
+    for (const Case& c : cases) {
+        EXPECT_EQ(fs::exists(folder / c.name), c.stays) << c.name;
+    }
+}
+
+TEST_F(BakeCacheTest, PastTheLimitTheLeastRecentlyUsedGoButNeverOneInUse) {
+    fs::create_directories(folder);
+    // Files 1..6 hours old; the oldest is the one in use.
+    std::vector<fs::path> files;
+    for (int i = 1; i <= 6; ++i) {
+        files.push_back(folder / ("000000000000000" + std::to_string(i) + ".nav"));
+        Aged(files.back(), std::chrono::hours(i));
+    }
+    detail::BakePruning pruning;
+    pruning.keep = 3;
+    pruning.busy = std::chrono::minutes(90);  // the newest counts as used by another run
+    // In use and busy stay whatever the limit; of the rest the newest that fit.
+    EXPECT_EQ(detail::PruneBakes(folder, files[5], pruning), 2);
+    const bool stays[] = {true, true, true, false, false, true};
+    for (size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(fs::exists(files[i]), stays[i]) << files[i];
+    }
+}
+
+TEST_F(BakeCacheTest, ReadingMarksAFileUsedAndANewFilePrunesTheOldOnes) {
+    NavWorld first;
+    (void)BuildAndRoute(first);
+    const fs::path file = Files().front();
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 60);
+    fs::last_write_time(file, longAgo);
+    NavWorld again;
+    (void)BuildAndRoute(again);
+    ASSERT_TRUE(again.nav.meshFromCache());
+    EXPECT_GT(fs::last_write_time(file), longAgo + std::chrono::hours(24 * 59));
+
+    const fs::path stale = folder / "0123456789abcdef.nav";
+    Aged(stale, std::chrono::hours(24 * 60));
+    NavLog log;
+    NavWorld changed;
+    (void)BuildAndRoute(changed, true);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(Files().size(), 2u);
+    EXPECT_EQ(log.Count("removed 1 cached meshes"), 1);
 }
 
 }  // namespace

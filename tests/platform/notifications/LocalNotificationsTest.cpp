@@ -3,6 +3,7 @@
 #include "../storage/TempFolder.h"
 #include "platform/app/Application.h"
 #include "platform/app/ManualClock.h"
+#include "platform/core/Log.h"
 #include "platform/notifications/DesktopNotifier.h"
 #include "platform/storage/SqlitePreferenceStore.h"
 #include "platform/storage/SqliteTable.h"
@@ -156,6 +157,34 @@ TEST_F(LocalNotificationsTest, WithoutASessionBusTheDesktopNotifierDeclinesQuiet
     } else {
         unsetenv("XDG_RUNTIME_DIR");
     }
+}
+
+TEST_F(LocalNotificationsTest, ABusThatDoesNotAnswerIsAFailedShowNotACrash) {
+    // The notification library is opened at this first Show and its calls
+    // run: the bus named cannot be reached, so nothing is shown.
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string saved = address ? address : "";
+    const std::string nowhere = "unix:path=" + (folder.Path() / "no-bus").string();
+    setenv("DBUS_SESSION_BUS_ADDRESS", nowhere.c_str(), 1);
+    std::vector<std::string> warnings;
+    const int id = log::AddListener([&](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Warn) {
+            warnings.emplace_back(line);
+        }
+    });
+    {
+        DesktopNotifier notifier;
+        EXPECT_TRUE(DesktopNotifier::SessionBusPresent());
+        EXPECT_FALSE(notifier.Show({"Zibbora", "text", "", "", 3}));
+    }
+    log::RemoveListener(id);
+    if (address) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+    } else {
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("did not show \"Zibbora\""), std::string::npos) << warnings[0];
 }
 
 TEST_F(LocalNotificationsTest, ADamagedTableIsKeptAsideAndSchedulingGoesOn) {

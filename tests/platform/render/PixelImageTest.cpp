@@ -58,6 +58,20 @@ TEST(Png, DropsAlphaForRgbPictures) {
     EXPECT_EQ(rgb.pixels, (std::vector<uint8_t>{1, 2, 3, 5, 6, 7}));
 }
 
+TEST(ProceduralTextures, AnEditBeforeTheFirstLookKeepsTheGeneratedPicture) {
+    // The picture is drawn when first touched: an edit lands on it, not under it.
+    const auto checker = Texture::Checker(8, 2, {1, 0, 0, 1}, {0, 0, 1, 1});
+    checker->SetPixel(0, 0, {0, 1, 0, 1});
+    EXPECT_EQ(checker->GetPixel(0, 0), (Color{0, 1, 0, 1}));
+    EXPECT_EQ(checker->GetPixel(1, 0), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(checker->GetPixel(4, 0), (Color{0, 0, 1, 1}));
+    auto noise = Texture::Noise(16, 4, {0, 0, 0, 1}, {1, 1, 1, 1}, 5);
+    noise->pixels()[0] = 7;
+    EXPECT_EQ(noise->pixels()[0], 7);
+    EXPECT_EQ(noise->pixels()[4],
+              Texture::Noise(16, 4, {0, 0, 0, 1}, {1, 1, 1, 1}, 5)->pixels()[4]);
+}
+
 TEST(ProceduralTextures, CheckerGradientAndNoise) {
     const auto checker = Texture::Checker(8, 2, {1, 0, 0, 1}, {0, 0, 1, 1});
     EXPECT_EQ(checker->GetPixel(0, 0), (Color{1, 0, 0, 1}));

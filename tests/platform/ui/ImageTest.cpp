@@ -207,6 +207,19 @@ TEST(UiSprites, ShapesAreWhereTheyShouldBe) {
     EXPECT_FALSE(UiSprites::Find("no such picture", found));
 }
 
+TEST(UiSprites, PixelsReadThroughASpriteGotBeforePaintingAreThePaintedOnes) {
+    // Run alone (as CTest runs each test), nothing has painted the atlas yet.
+    const UiSprite coin = UiSprites::Get(UiShape::Coin);
+    ASSERT_NE(coin.texture, nullptr);
+    GrayscaleTextures grayscale;
+    const UiTexture* grey = grayscale.Get(coin.texture);
+    ASSERT_EQ(grey->rgba.size(), static_cast<size_t>(grey->width) * grey->height * 4);
+    const int x = static_cast<int>((coin.uv.x + coin.uv.width / 2) * grey->width);
+    const int y = static_cast<int>((coin.uv.y + coin.uv.height / 2) * grey->height);
+    EXPECT_EQ(grey->rgba[(static_cast<size_t>(y) * grey->width + x) * 4 + 3], 255);
+    EXPECT_EQ(coin.uv.x, UiSprites::Get(UiShape::Coin).uv.x);  // where it was laid out
+}
+
 TEST(UiSprites, RegisteredPicturesAreMadeAtTheFirstFindAndKept) {
     int made = 0;
     auto picture = std::make_shared<UiTexture>();

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -85,6 +86,27 @@ private:
     size_t end_;
     size_t pos_ = 0;
 };
+
+// "<16 hex digits>.nav", or with ".tmp<pid>" after it for a write under way.
+bool IsBakeName(const std::string& name, bool& temporary) {
+    constexpr size_t kStem = 16;
+    if (name.size() < kStem + 4 || name.compare(kStem, 4, ".nav") != 0) {
+        return false;
+    }
+    for (size_t i = 0; i < kStem; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    const std::string rest = name.substr(kStem + 4);
+    temporary = !rest.empty();
+    if (!temporary) {
+        return true;
+    }
+    return rest.size() > 4 && rest.compare(0, 4, ".tmp") == 0 &&
+           rest.find_first_not_of("0123456789", 4) == std::string::npos;
+}
 
 uint64_t Checksum(const unsigned char* data, size_t size) {
     Hash h;
@@ -219,6 +241,55 @@ bool WriteBake(const std::filesystem::path& file, uint64_t key, const BakedMesh&
         return false;
     }
     return true;
+}
+
+void TouchBake(const std::filesystem::path& file) {
+    std::error_code ec;  // a read-only folder keeps its times; pruning then goes by the write
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), ec);
+}
+
+int PruneBakes(const std::filesystem::path& folder, const std::filesystem::path& inUse,
+               const BakePruning& pruning) {
+    namespace fs = std::filesystem;
+    struct Found {
+        fs::path path;
+        fs::file_time_type used;
+    };
+    std::vector<Found> kept;
+    std::vector<fs::path> gone;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        bool temporary = false;
+        std::error_code fileEc;
+        if (!IsBakeName(it->path().filename().string(), temporary) ||
+            !it->is_regular_file(fileEc) || fs::equivalent(it->path(), inUse, fileEc)) {
+            continue;
+        }
+        const fs::file_time_type used = it->last_write_time(fileEc);
+        if (fileEc || pruning.now - used < pruning.busy) {
+            continue;
+        }
+        if (temporary || pruning.now - used > pruning.maxAge) {
+            gone.push_back(it->path());
+        } else {
+            kept.push_back({it->path(), used});
+        }
+    }
+    // The file in use counts towards those kept.
+    const size_t room = static_cast<size_t>(std::max(0, pruning.keep - 1));
+    if (kept.size() > room) {
+        std::sort(kept.begin(), kept.end(),
+                  [](const Found& a, const Found& b) { return a.used > b.used; });
+        for (size_t i = room; i < kept.size(); ++i) {
+            gone.push_back(kept[i].path);
+        }
+    }
+    int removed = 0;
+    for (const fs::path& file : gone) {
+        std::error_code fileEc;
+        removed += fs::remove(file, fileEc) ? 1 : 0;
+    }
+    return removed;
 }
 
 }  // namespace rv::detail
