@@ -1,7 +1,8 @@
 // Whole headless matches with the built-in bot playing, on the services a
 // headless run has (interface, navigation, physics, the null renderer and
 // audio, a memory store):
-//   BotMatch/<map>   frames per wall second of a bot match (1/60 s frames);
+//   BotMatch/<map>   frames per wall second of a bot match (1/60 s frames)
+//                    and the first frame's milliseconds (the scene's start);
 //                    a match that ends is loaded again. The first arena
 //                    always; a 12-enemy arena from bench/maps/arena12.json
 //                    when that fixture is in the tree, and any map file
@@ -37,6 +38,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -105,8 +107,15 @@ void BotMatch(benchmark::State& state, const std::string& mapPath) {
     MatchRecorder recorder;
     int64_t frames = 0;
     int matches = 0;
+    double firstFrameMs = -1;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         world.loop.RunFrame(kFrame);
+        if (firstFrameMs < 0) {
+            firstFrameMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count();
+        }
         recorder.Observe(world.scene);
         ++frames;
         const MatchRecord& r = recorder.current();
@@ -119,6 +128,8 @@ void BotMatch(benchmark::State& state, const std::string& mapPath) {
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    // The scene's start (pools, waiting for their sounds) is in the count.
+    state.counters["firstFrameMs"] = firstFrameMs;
     state.counters["matchesEnded"] = matches;
     state.counters["throws"] = world.bot->throwsTapped();
 }

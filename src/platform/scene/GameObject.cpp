@@ -54,7 +54,7 @@ void GameObject::SetActive(bool active) {
     }
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
-    scene_->StructureChanged();
+    scene_->ActivityChanged();
     HierarchyChanged(wasActive);
 }
 

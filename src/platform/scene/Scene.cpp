@@ -260,7 +260,7 @@ void Scene::CollectSubtree(GameObject* root, std::vector<GameObject*>& out) {
 }
 
 void Scene::DestroyNow(GameObject* root) {
-    StructureChanged();
+    ActivityChanged();
     if (root->activeInHierarchy()) {
         root->Deactivate();
     }
@@ -278,20 +278,33 @@ void Scene::DestroyNow(GameObject* root) {
         }
     }
     root->transform()->Detach();
+    // One pass takes the subtree out of the scene's list (a search per
+    // object made destroys cost the whole list each).
+    std::vector<GameObject*> sorted = subtree;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::unique_ptr<GameObject>> taken;
+    taken.reserve(subtree.size());
+    std::erase_if(objects_, [&](std::unique_ptr<GameObject>& p) {
+        if (!std::binary_search(sorted.begin(), sorted.end(), p.get())) {
+            return false;
+        }
+        taken.push_back(std::move(p));
+        return true;
+    });
     // Children are freed before their parents.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        GameObject* o = *it;
-        auto found = std::find_if(objects_.begin(), objects_.end(),
-                                  [o](const auto& p) { return p.get() == o; });
-        if (found != objects_.end()) {
-            objects_.erase(found);
+        auto found = std::find_if(taken.begin(), taken.end(),
+                                  [o = *it](const auto& p) { return p.get() == o; });
+        if (found != taken.end()) {
+            found->reset();
+            Removed(*it);
         }
     }
-    StructureChanged();  // again: callbacks above may have looked things up
+    ActivityChanged();  // again: callbacks above may have looked things up
 }
 
 void Scene::DestroyComponentNow(Component* c) {
-    StructureChanged();
+    ActivityChanged();
     GameObject* o = c->owner_;
     if (c->live_) {
         DisableComponent(c);
@@ -305,8 +318,42 @@ void Scene::DestroyComponentNow(Component* c) {
         std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (found != list.end()) {
         list.erase(found);
+        Removed(c);
     }
-    StructureChanged();  // again: its callbacks may have looked things up
+    ActivityChanged();  // again: its callbacks may have looked things up
+}
+
+void Scene::Removed(const void* objectOrComponent) {
+    if (removals_.size() >= 256) {
+        removals_.clear();
+        StructureChanged();  // the kept lookups start afresh instead
+        return;
+    }
+    removals_.push_back(objectOrComponent);
+}
+
+void Scene::RefreshFound(FoundOfType& f) const {
+    if (f.removalsSeen < removals_.size()) {
+        const auto from = removals_.begin() + static_cast<std::ptrdiff_t>(f.removalsSeen);
+        std::erase_if(f.candidates, [&](const FoundOfType::Candidate& c) {
+            return std::find_if(from, removals_.end(), [&](const void* gone) {
+                       return gone == c.object || gone == c.component;
+                   }) != removals_.end();
+        });
+        f.removalsSeen = removals_.size();
+        f.activity = 0;
+    }
+    if (f.activity == activityVersion_ && f.hierarchy == Transform::hierarchyVersion()) {
+        return;
+    }
+    f.found.clear();
+    for (const FoundOfType::Candidate& c : f.candidates) {
+        if (c.object->activeInHierarchy()) {
+            f.found.push_back(c.typed);
+        }
+    }
+    f.activity = activityVersion_;
+    f.hierarchy = Transform::hierarchyVersion();
 }
 
 void Scene::ApplyDestroys() {

@@ -146,42 +146,56 @@ private:
     static void CompactList(std::vector<Component*>& list);
 
     // Type lookups are asked every frame by some callers, so their answers
-    // are kept until an object or component comes or goes, an object is
-    // switched on or off, or anything is re-parented.
+    // are kept. The type test (a dynamic_cast over every component) runs
+    // again only when components come; components that go are struck off
+    // the kept list, and switching objects on or off or re-parenting only
+    // filters it again by activity.
     struct FoundOfType {
+        struct Candidate {
+            const GameObject* object;
+            const Component* component;
+            void* typed;  // T* of the type it is kept for
+        };
         uint64_t structure = 0;
+        size_t removalsSeen = 0;
+        uint64_t activity = 0;
         uint64_t hierarchy = 0;
-        std::vector<void*> found;  // T* of the type it is kept for
+        std::vector<Candidate> candidates;  // active or not, in scene order
+        std::vector<void*> found;           // the active ones
     };
     template <typename T>
     [[nodiscard]] const std::vector<void*>& Found() const {
         FoundOfType& f = foundOfType_[std::type_index(typeid(T))];
-        if (f.structure == structureVersion_ && f.hierarchy == Transform::hierarchyVersion()) {
-            return f.found;
-        }
-        f.found.clear();
-        for (const auto& o : objects_) {
-            bool active = false, checked = false;
-            for (const auto& c : o->components()) {
-                if (T* t = dynamic_cast<T*>(c.get())) {
-                    if (!checked) {
-                        active = o->activeInHierarchy();
-                        checked = true;
-                    }
-                    if (active) {
-                        f.found.push_back(t);
+        if (f.structure != structureVersion_) {
+            f.candidates.clear();
+            for (const auto& o : objects_) {
+                for (const auto& c : o->components()) {
+                    if (T* t = dynamic_cast<T*>(c.get())) {
+                        f.candidates.push_back({o.get(), c.get(), t});
                     }
                 }
             }
+            f.structure = structureVersion_;
+            f.removalsSeen = removals_.size();
+            f.activity = 0;  // filter below
         }
-        f.structure = structureVersion_;
-        f.hierarchy = Transform::hierarchyVersion();
+        RefreshFound(f);
         return f.found;
     }
+    void RefreshFound(FoundOfType& f) const;
+    // Components added: every kept lookup runs its type test again.
     void StructureChanged() { ++structureVersion_; }
+    // Objects switched on or off.
+    void ActivityChanged() { ++activityVersion_; }
+    // An object or a component about to be freed.
+    void Removed(const void* objectOrComponent);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     uint64_t structureVersion_ = 1;
+    uint64_t activityVersion_ = 1;
+    // What went since the kept lookups last looked; cleared (with a new
+    // structure version) before it grows long.
+    std::vector<const void*> removals_;
     mutable std::unordered_map<std::type_index, FoundOfType> foundOfType_;
     std::vector<Component*> fixedList_, updateList_, lateList_;
     std::vector<Ref<Component>> pendingStart_;

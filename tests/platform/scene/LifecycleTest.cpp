@@ -250,6 +250,50 @@ TEST_F(Lifecycle, TypeLookupsFollowEveryChangeOfTheScene) {
     EXPECT_EQ(scene.FindObjectOfType<Quiet>(), nullptr);
 }
 
+// Kept answers strike off what goes rather than searching again; many
+// destroys between lookups, and new objects where old ones were freed, must
+// still give the scene as it is, in its order.
+TEST_F(Lifecycle, TypeLookupsStayRightThroughManyDestroysAndNewObjects) {
+    Scene& scene = world.scene();
+    std::vector<GameObject*> alive;
+    for (int i = 0; i < 400; ++i) {
+        alive.push_back(world.Create("q" + std::to_string(i)));
+        alive.back()->AddComponent<Quiet>();
+    }
+    auto matches = [&] {
+        const std::vector<Quiet*> found = scene.FindObjectsOfType<Quiet>();
+        if (found.size() != alive.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < found.size(); ++i) {
+            if (found[i]->gameObject() != alive[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(matches());
+    // 300 destroys with one lookup between batches, past what is logged.
+    for (int batch = 0; batch < 3; ++batch) {
+        for (int i = 0; i < 100; ++i) {
+            scene.Destroy(alive[static_cast<size_t>(i)]);
+        }
+        alive.erase(alive.begin(), alive.begin() + 100);
+        world.Step();
+        EXPECT_TRUE(matches()) << "after batch " << batch;
+    }
+    // Freed memory comes back as new objects with the same component.
+    scene.Destroy(alive.front()->GetComponent<Quiet>());
+    alive.erase(alive.begin());
+    world.Step();
+    EXPECT_TRUE(matches());
+    for (int i = 0; i < 50; ++i) {
+        alive.push_back(world.Create("n" + std::to_string(i)));
+        alive.back()->AddComponent<Quiet>();
+    }
+    EXPECT_TRUE(matches());
+}
+
 TEST_F(Lifecycle, TemplateInstancesAwakeAfterTheirWholeHierarchyExists) {
     Template tpl("pair", [](Scene& s) {
         GameObject* root = s.CreateObject("root");
