@@ -102,17 +102,13 @@ bool JsonReader::Int(const nlohmann::json& object, const std::string& pointer, s
 bool JsonReader::Float(const nlohmann::json& object, const std::string& pointer,
                        std::string_view key, float& out) {
     const nlohmann::json* value = Member(object, key);
-    if (value == nullptr) {
-        return Ok();
+    double wide = 0;
+    if (value == nullptr || !Double(object, pointer, key, wide)) {
+        return value == nullptr ? Ok() : false;
     }
-    std::string at = Child(pointer, key);
-    if (!value->is_number()) {
-        Fail(at, Str("must be a number, found ", Shown(*value)));
-        return false;
-    }
-    auto number = static_cast<float>(value->get<double>());
-    if (!std::isfinite(number)) {
-        Fail(at, Str("must be a finite number, found ", Shown(*value)));
+    const auto number = static_cast<float>(wide);
+    if (!std::isfinite(number)) {  // finite as a double, too large for a float
+        Fail(Child(pointer, key), Str("must be a finite number, found ", Shown(*value)));
         return false;
     }
     out = number;
