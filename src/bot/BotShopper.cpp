@@ -61,9 +61,8 @@ ScreenChoice With(ScreenChoice c, ShopTap tap, int price = 0) {
 void BotShopper::Plan(RaraveduMenu& menu) {
     planned_ = true;
     pages_ = 0;
-    mapPick_ = -1;
+    mapPick_ = kNotDrawn;
     skinPick_ = -1;
-    mapDrawn_ = false;
     scrolls_ = 0;
     errand_ = Errand::None;
     if (!played_) {
@@ -215,14 +214,12 @@ ScreenChoice BotShopper::InMaps(RaraveduMenu& menu) {
     }
     // Mostly the furthest one open, now and then an old favourite in sight;
     // chosen once, so the press's delay runs out on the same button.
-    if (!mapDrawn_) {
-        mapDrawn_ = true;
-        wantFurthest_ = rng_.Chance(0.7f);
-        if (!wantFurthest_) {
-            mapPick_ = static_cast<int>(rng_.Range(0, 0.999f) * static_cast<float>(open.size()));
-        }
+    if (mapPick_ == kNotDrawn) {
+        mapPick_ = rng_.Chance(0.7f)
+                       ? kFurthest
+                       : static_cast<int>(rng_.Range(0, 0.999f) * static_cast<float>(open.size()));
     }
-    if (!wantFurthest_) {
+    if (mapPick_ != kFurthest) {
         const size_t pick = std::min(static_cast<size_t>(mapPick_), open.size() - 1);
         return With(open[pick], ShopTap::Map);
     }
