@@ -102,7 +102,8 @@ struct BodyState {
     // Bullet's pose when the transform last matched it: a step that leaves
     // it so has nothing to write back.
     btTransform syncedBullet = btTransform::getIdentity();
-    int depth = 0;  // ancestors of its transform, for parents-first write-back
+    int depth = 0;             // ancestors of its transform, for parents-first write-back
+    bool poseRefused = false;  // its transform's pose was not finite at the last push
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
     Vec3 movePosition{0};

@@ -876,6 +876,13 @@ void WorldImpl::CheckHierarchy() {
 }
 
 void WorldImpl::CheckShapes() {
+    // Colliders placed since the last look compared their scale as they were
+    // placed; the others can only have a new one if some scale changed.
+    const uint64_t scales = Transform::scaleVersion();
+    if (scales == checkedScales_) {
+        return;
+    }
+    checkedScales_ = scales;
     for (auto& st : colliders_) {
         if (st->home == HomeKind::None) {
             continue;
@@ -1009,6 +1016,7 @@ void WorldImpl::PushBodyPose(BodyState& bs) {
     }
     if (!IsFinitePose(pos, rot)) {
         bs.rb->WarnOnce(kWarnBodyPose, "transform pose is not finite; body left where it was");
+        bs.poseRefused = true;  // the write-back puts the body's pose back
         return;
     }
     btRigidBody& b = *bs.body;
@@ -1159,11 +1167,15 @@ void WorldImpl::WriteBack() {
             ClampSpin(b, bs->rb->maxAngularVelocity_);
         }
         // Unmoved and not carried by a body above it: the transform is right.
+        // A body with no parent cannot be carried, and its transform was
+        // brought in line before the step, so it is not read at all.
         const bool stepped = !(tr.getOrigin() == bs->syncedBullet.getOrigin() &&
                                tr.getBasis() == bs->syncedBullet.getBasis());
-        if (!stepped && t->version() == bs->poseVersion) {
+        const bool carried = bs->depth > 0 && t->version() != bs->poseVersion;
+        if (!stepped && !carried && !bs->poseRefused) {
             continue;
         }
+        bs->poseRefused = false;
         parents.Write(*t, ToRv(tr.getOrigin()), ToRv(tr.getRotation()));
         bs->syncedPos = t->position();
         bs->syncedRot = t->rotation();
