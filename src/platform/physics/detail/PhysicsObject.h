@@ -89,6 +89,12 @@ struct ColliderState {
 struct BodyState {
     WorldImpl* world = nullptr;
     Rigidbody* rb = nullptr;
+    // The body's transform and the settings the step reads, kept here so a
+    // tick need not visit the Rigidbody component.
+    Transform* transform = nullptr;
+    float maxSpin = 0;  // rad/s
+    bool freezeRotation = false;
+    bool useGravity = true;
     std::unique_ptr<btRigidBody> body;
     PhysicsObject obj;
     std::unique_ptr<btCompoundShape> compound;
