@@ -77,27 +77,6 @@ Collision DescribeOther(Collider* other, const Vec3& relativeVelocity,
 
 }  // namespace
 
-template <typename Keep>
-void ContactTracker::KeepPairs(Keep&& keep, bool reportExits) {
-    size_t kept = 0;
-    for (size_t i = 0; i < pairs_.size(); ++i) {
-        if (keep(pairs_[i])) {
-            if (kept != i) {
-                pairs_[kept] = std::move(pairs_[i]);
-            }
-            ++kept;
-        } else if (reportExits && pairs_[i].trigger) {
-            events_.push_back({EventKind::TriggerExit, pairs_[i].a, pairs_[i].b});
-        }
-    }
-    pairs_.resize(kept);
-}
-
-std::vector<ContactTracker::Pair>::iterator ContactTracker::FindPair(uint64_t key) {
-    return std::lower_bound(pairs_.begin(), pairs_.end(), key,
-                            [](const Pair& p, uint64_t k) { return p.key < k; });
-}
-
 ContactTracker::StepIndex::iterator ContactTracker::AddStepIndex(uint64_t key, size_t index) {
     if (spareNodes_.empty()) {
         return stepIndex_.emplace(key, index).first;
@@ -216,10 +195,10 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
     for (size_t i = 0; i < stepPairs_.size(); ++i) {
         const StepPair& sp = stepPairs_[i];
         const uint64_t key = PairKey(sp.a->id, sp.b->id);
-        auto found = FindPair(key);
-        if (found != pairs_.end() && found->key == key) {
+        auto found = pairs_.find(key);
+        if (found != pairs_.end()) {
             if (sp.holds) {
-                found->stamp = stamp_;
+                found->second.stamp = stamp_;
             }
             continue;
         }
@@ -227,14 +206,13 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
             continue;
         }
         Pair pair;
-        pair.key = key;
         pair.idA = sp.a->id;
         pair.idB = sp.b->id;
         pair.a = sp.a->collider;
         pair.b = sp.b->collider;
         pair.trigger = sp.trigger;
         pair.stamp = stamp_;
-        pairs_.insert(found, std::move(pair));
+        pairs_.emplace(key, pair);
 
         Event e;
         e.kind = sp.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter;
@@ -253,18 +231,38 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
         events_.push_back(e);
     }
 
-    // Exits in key order, as the pairs are kept.
-    KeepPairs(
-        [this](const Pair& pair) {
-            const uint64_t missed = stamp_ - pair.stamp;
-            return missed <= (pair.trigger ? 0 : kSolidGraceSteps - 1);
-        },
-        true);
+    std::vector<uint64_t> ended;
+    for (const auto& [key, pair] : pairs_) {
+        const uint64_t missed = stamp_ - pair.stamp;
+        if (missed > (pair.trigger ? 0 : kSolidGraceSteps - 1)) {
+            ended.push_back(key);
+        }
+    }
+    std::sort(ended.begin(), ended.end());
+    for (uint64_t key : ended) {
+        auto found = pairs_.find(key);
+        if (found->second.trigger) {
+            events_.push_back({EventKind::TriggerExit, found->second.a, found->second.b});
+        }
+        pairs_.erase(found);
+    }
 }
 
 void ContactTracker::Forget(const ColliderState& st, bool reportExits) {
-    KeepPairs([&st](const Pair& pair) { return pair.idA != st.id && pair.idB != st.id; },
-              reportExits);
+    std::vector<uint64_t> gone;
+    for (const auto& [key, pair] : pairs_) {
+        if (pair.idA == st.id || pair.idB == st.id) {
+            gone.push_back(key);
+        }
+    }
+    std::sort(gone.begin(), gone.end());
+    for (uint64_t key : gone) {
+        auto found = pairs_.find(key);
+        if (reportExits && found->second.trigger) {
+            events_.push_back({EventKind::TriggerExit, found->second.a, found->second.b});
+        }
+        pairs_.erase(found);
+    }
 }
 
 void ContactTracker::Clear() {

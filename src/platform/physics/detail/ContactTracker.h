@@ -42,7 +42,6 @@ private:
         Vec3 relativeVelocityA{0};                    // b's velocity relative to a
     };
     struct Pair {
-        uint64_t key = 0;
         uint32_t idA = 0, idB = 0;
         Ref<Collider> a, b;
         bool trigger = false;
@@ -69,15 +68,7 @@ private:
                          size_t& index);
     void DeliverEvent(const Event& e);
 
-    // The pair with `key`, or the place it would go in pairs_.
-    std::vector<Pair>::iterator FindPair(uint64_t key);
-    // Drops the pairs `keep` refuses, in key order, with an exit for each
-    // trigger pair when `reportExits`.
-    template <typename Keep>
-    void KeepPairs(Keep&& keep, bool reportExits);
-    // Pairs that touch, sorted by key: walked every step, so kept in one
-    // block rather than in scattered map nodes.
-    std::vector<Pair> pairs_;
+    std::unordered_map<uint64_t, Pair> pairs_;
     using StepIndex = std::unordered_map<uint64_t, size_t>;
     // A new step pair's place in stepIndex_, in a node left by an earlier
     // step when there is one: no allocation per tick once warm.
