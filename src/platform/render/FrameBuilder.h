@@ -36,6 +36,11 @@ public:
     void RecordTick();
     // Every enabled camera, in depth order; sets the visibility flags.
     void Build(FrameData& frame, float interpolation);
+    // What game code reads from Build without the lists a back-end draws:
+    // drawn poses, the same visibility flags and the counts of what is seen
+    // (no instances, batches, shadows, outlines or quads). For runs with
+    // nothing to draw.
+    void BuildVisibility(float interpolation);
     // One camera at its current pose, for an immediate draw; flags untouched.
     void BuildSingle(FrameData& frame, const Camera& camera);
 
@@ -70,7 +75,9 @@ private:
         Mat4 pose;
     };
 
-    void Prepare(float interpolation, bool blendPoses, bool writeFlags);
+    // `forDrawing` also makes each item's instance data and outline lookup.
+    void Prepare(float interpolation, bool blendPoses, bool writeFlags, bool forDrawing);
+    void CollectCameras();
     void BuildPass(FrameData& frame, const Camera& camera, const Mat4& cameraPose, bool writeFlags);
     void BuildShadow(FrameData& frame, CameraPass& pass, const Camera& camera, float aspect);
     void BuildOutlines(CameraPass& pass);
