@@ -151,6 +151,7 @@ bool FrameBuilder::MeshUsable(const Mesh& mesh) {
 void FrameBuilder::Prepare(float interpolation, bool blendPoses, bool writeFlags, bool forDrawing) {
     interpolation_ = interpolation;
     items_.clear();
+    itemInstances_.clear();
     itemOf_.clear();
     for (MeshRenderer* r : MeshRenderer::All()) {
         if (writeFlags) {
@@ -171,9 +172,10 @@ void FrameBuilder::Prepare(float interpolation, bool blendPoses, bool writeFlags
         const int layer = r->gameObject()->layer();
         if (forDrawing) {
             itemOf_[r] = static_cast<uint32_t>(items_.size());
+            itemInstances_.push_back(MakeInstance(model));
         }
-        items_.push_back({r, model, forDrawing ? MakeInstance(model) : InstanceData{},
-                          TransformSphere(r->mesh->bounds(), model), 1u << layer, kNoInstance});
+        items_.push_back(
+            {r, model, TransformSphere(r->mesh->bounds(), model), 1u << layer, kNoInstance});
     }
     for (SpriteRenderer* s : SpriteRenderer::All()) {
         const Mat4& now = s->transform()->localToWorldMatrix();
@@ -291,7 +293,7 @@ void FrameBuilder::EmitBatches(FrameData& frame, const std::vector<Entry>& entri
     for (const Entry& e : entries) {
         Item& item = items_[e.item];
         const uint32_t index = static_cast<uint32_t>(frame.instances.size());
-        frame.instances.push_back(item.instance);
+        frame.instances.push_back(itemInstances_[e.item]);
         if (ownPass) {
             item.passInstance = index;
         }

@@ -55,7 +55,6 @@ private:
     struct Item {
         MeshRenderer* renderer;
         Mat4 model;
-        InstanceData instance;
         BoundingSphere sphere;
         uint32_t layerBit;
         uint32_t passInstance;  // instance index in the pass being built
@@ -90,6 +89,7 @@ private:
                      std::vector<DrawBatch>& out, bool ownPass);
 
     std::vector<Item> items_;
+    std::vector<InstanceData> itemInstances_;  // one per item, when drawing
     std::vector<Entry> opaque_;
     std::vector<Entry> blended_;
     std::vector<QuadItem> quadItems_;
