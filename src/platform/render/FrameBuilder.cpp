@@ -140,24 +140,15 @@ void FrameBuilder::RecordTick() {
     }
 }
 
-bool FrameBuilder::MeshUsable(const Mesh& mesh) {
-    auto& checked = meshChecked_[mesh.id()];
-    if (checked.first != mesh.version()) {
-        checked = {mesh.version(), !mesh.indices.empty() && mesh.Validate()};
-    }
-    return checked.second;
-}
-
 void FrameBuilder::Prepare(float interpolation, bool blendPoses, bool writeFlags, bool forDrawing) {
     interpolation_ = interpolation;
     items_.clear();
     itemInstances_.clear();
-    itemOf_.clear();
     for (MeshRenderer* r : MeshRenderer::All()) {
         if (writeFlags) {
             r->visible_ = false;
         }
-        if (!r->mesh || r->materials.empty() || !MeshUsable(*r->mesh)) {
+        if (!r->mesh || r->materials.empty() || !r->mesh->Drawable()) {
             continue;
         }
         const Mat4& now = r->transform()->localToWorldMatrix();
@@ -171,11 +162,10 @@ void FrameBuilder::Prepare(float interpolation, bool blendPoses, bool writeFlags
         }
         const int layer = r->gameObject()->layer();
         if (forDrawing) {
-            itemOf_[r] = static_cast<uint32_t>(items_.size());
+            r->item_ = static_cast<uint32_t>(items_.size());
             itemInstances_.push_back(MakeInstance(model));
         }
-        items_.push_back(
-            {r, model, TransformSphere(r->mesh->bounds(), model), 1u << layer, kNoInstance});
+        items_.push_back({r, TransformSphere(r->mesh->bounds(), model), 1u << layer, kNoInstance});
     }
     for (SpriteRenderer* s : SpriteRenderer::All()) {
         const Mat4& now = s->transform()->localToWorldMatrix();
@@ -445,13 +435,13 @@ void FrameBuilder::BuildOutlines(CameraPass& pass) {
             continue;
         }
         for (const MeshRenderer* r : o->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
-            auto found = itemOf_.find(r);
-            if (found == itemOf_.end() || items_[found->second].passInstance == kNoInstance ||
-                !r->enabled()) {
+            // A renderer left out of this frame keeps a stale index.
+            const uint32_t i = r->item_;
+            if (i >= items_.size() || items_[i].renderer != r ||
+                items_[i].passInstance == kNoInstance || !r->enabled()) {
                 continue;
             }
-            pass.outlines.push_back(
-                {r->mesh.get(), items_[found->second].passInstance, o->color, o->width});
+            pass.outlines.push_back({r->mesh.get(), items_[i].passInstance, o->color, o->width});
         }
     }
 }

@@ -8,7 +8,6 @@
 #include "platform/render/FrameData.h"
 #include "platform/render/Frustum.h"
 
-#include <unordered_map>
 #include <vector>
 
 namespace rv {
@@ -54,7 +53,6 @@ public:
 private:
     struct Item {
         MeshRenderer* renderer;
-        Mat4 model;
         BoundingSphere sphere;
         uint32_t layerBit;
         uint32_t passInstance;  // instance index in the pass being built
@@ -82,7 +80,6 @@ private:
     void BuildOutlines(CameraPass& pass);
     void BuildQuads(FrameData& frame, CameraPass& pass, const Frustum& frustum,
                     const Mat4& cameraPose, bool writeFlags);
-    [[nodiscard]] bool MeshUsable(const Mesh& mesh);
     // Writes instances in entry order and merges neighbours into batches;
     // `ownPass` records each item's instance for the pass's outlines.
     void EmitBatches(FrameData& frame, const std::vector<Entry>& entries,
@@ -95,8 +92,6 @@ private:
     std::vector<QuadItem> quadItems_;
     std::vector<const Camera*> cameras_;
     std::vector<Mat4> cameraPoses_;
-    std::unordered_map<const MeshRenderer*, uint32_t> itemOf_;
-    std::unordered_map<uint64_t, std::pair<uint64_t, bool>> meshChecked_;  // id -> version, ok
     BuildStats stats_;
     float interpolation_ = 1;
 };

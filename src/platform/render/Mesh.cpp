@@ -96,6 +96,14 @@ bool Mesh::Validate() const {
     return true;
 }
 
+bool Mesh::Drawable() const {
+    if (checkedVersion_ != version_) {
+        drawable_ = !indices.empty() && Validate();
+        checkedVersion_ = version_;
+    }
+    return drawable_;
+}
+
 int Mesh::subMeshCount() const {
     return subMeshes.empty() ? 1 : static_cast<int>(subMeshes.size());
 }

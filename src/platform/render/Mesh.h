@@ -47,6 +47,9 @@ public:
     // False (with a log line) when arrays disagree in length or an index is
     // out of range; the renderer skips such meshes.
     [[nodiscard]] bool Validate() const;
+    // Has triangles and passes Validate; checked once per version, so the
+    // renderer can ask every frame.
+    [[nodiscard]] bool Drawable() const;
 
     [[nodiscard]] int subMeshCount() const;
     [[nodiscard]] SubMesh subMesh(int i) const;
@@ -60,6 +63,8 @@ public:
 private:
     uint64_t id_;
     uint64_t version_ = 1;
+    mutable uint64_t checkedVersion_ = 0;  // the version drawable_ is for
+    mutable bool drawable_ = false;
     BoundingSphere bounds_;
     Vec3 min_{0}, max_{0};
 };

@@ -45,6 +45,9 @@ public:
 private:
     friend class FrameBuilder;
     bool visible_ = false;
+    // Index in the frame builder's item list of its last whole frame, so
+    // outlines find their item without a lookup table; checked before use.
+    uint32_t item_ = 0;
     Mat4 drawn_{1};
     PoseHistory history_;
 };

@@ -92,6 +92,24 @@ TEST_F(Batching, OutlinesCoverTheVisibleRenderersOfTheirObject) {
     EXPECT_TRUE(render.lastFrame().passes.at(0).outlines.empty());
 }
 
+TEST_F(Batching, AnOutlineSkipsItsRendererWhileThatIsLeftOutOfTheFrame) {
+    MakeCamera({0, 0, -10}, {0, 0, 0});
+    MeshRenderer* body = MakeBall({0, 0, 0});
+    MakeBall({1, 0, 0}, 0.5f, "Other");
+    body->gameObject()->AddComponent<Outline>();
+    Frame();
+    ASSERT_EQ(render.lastFrame().passes.at(0).outlines.size(), 1u);
+    // Without materials the body is not drawn, and the other ball takes its
+    // place in the frame's lists.
+    const MaterialPtr kept = body->material();
+    body->materials.clear();
+    Frame();
+    EXPECT_TRUE(render.lastFrame().passes.at(0).outlines.empty());
+    body->SetMaterial(kept);
+    Frame();
+    EXPECT_EQ(render.lastFrame().passes.at(0).outlines.size(), 1u);
+}
+
 TEST_F(Batching, SpriteBarsFillFromTheLeftAndFaceTheCamera) {
     Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0});
     GameObject* o = scene.CreateObject("Bar");

@@ -167,5 +167,22 @@ TEST(MeshData, ValidateRejectsBrokenArrays) {
     EXPECT_FALSE(m.Validate()) << "arrays of different lengths";
 }
 
+TEST(MeshData, DrawableIsCheckedAgainAfterEachTouch) {
+    Mesh m;
+    EXPECT_FALSE(m.Drawable()) << "no triangles";
+    m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    m.normals = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+    m.uvs = {{0, 0}, {1, 0}, {0, 1}};
+    m.indices = {0, 2, 3};
+    m.Touch();
+    EXPECT_FALSE(m.Drawable()) << "index past the vertices";
+    m.indices = {0, 2, 1};
+    m.Touch();
+    EXPECT_TRUE(m.Drawable());
+    m.indices.clear();
+    m.Touch();
+    EXPECT_FALSE(m.Drawable());
+}
+
 }  // namespace
 }  // namespace rv
