@@ -15,6 +15,7 @@
 #include "platform/input/Screen.h"
 #include "platform/scene/FrameLoop.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -103,6 +104,10 @@ public:
 private:
     struct Impl;
     void UpdateScreen();
+    // Tries the context kinds in order of preference (OpenGL ES 3 only, or
+    // then desktop GL); each failed attempt's reason is added to failures.
+    bool MakeContext(const WindowOptions& options, uint32_t flags, bool esOnly,
+                     std::string& failures);
     void SetPaused(bool paused);
     void ComeToForeground();
     void AdoptCurrentContext();
