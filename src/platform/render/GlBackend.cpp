@@ -72,9 +72,17 @@ struct GpuTarget {
     bool drawn = false;
 };
 
+// The multisampled buffer the screen's passes draw into, resolved into the
+// window at the end of each frame.
+struct ScreenBuffer {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    bool resolvedOnce = false;
+};
+
 class GlBackend final : public RenderBackend {
 public:
-    explicit GlBackend(bool gles) : gles_(gles) {}
+    GlBackend(bool gles, int samples) : gles_(gles), screenSamples_(samples) {}
     ~GlBackend() override;
 
     bool Init(std::string& error);
@@ -105,7 +113,10 @@ private:
                       const std::vector<DrawBatch>& batches, bool blended);
     void DrawOutlines(const CameraPass& pass);
     void DrawQuads(const FrameData& frame, const CameraPass& pass);
-    void DrawUi(const FrameData& frame);
+    bool DrawUi(const FrameData& frame, GLuint screen);
+    GLuint ScreenFramebuffer(int width, int height);
+    void ResolveScreen(int width, int height);
+    void FreeScreenBuffer();
     Program* ProgramFor(const Material& m);
     void SetPassUniforms(Program& p, const FrameData& frame, const CameraPass& pass);
     void SetMaterialUniforms(Program& p, const Material& m, const CameraPass& pass);
@@ -133,6 +144,8 @@ private:
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     size_t uiVboCapacity_ = 0, uiIboCapacity_ = 0;
     GLuint white_ = 0;
+    int screenSamples_;  // 0: the screen's passes draw straight into the window
+    ScreenBuffer screen_;
 
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
@@ -278,6 +291,9 @@ bool GlBackend::Init(std::string& error) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbufferSize_);
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport_);
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    screenSamples_ = std::clamp(screenSamples_, 0, static_cast<int>(maxSamples));
 
     shadowsOk_ = MakeShadowMap(RenderSettings::Current().shadowMapSize);
     shadowProgOk_ =
@@ -355,7 +371,8 @@ bool GlBackend::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
     CheckErrors("start-up");
-    Log("render: ", name_, shadowsOk_ ? ", shadows on" : ", no shadows");
+    Log("render: ", name_, shadowsOk_ ? ", shadows on" : ", no shadows",
+        screenSamples_ > 0 ? Str(", ", screenSamples_, "x MSAA") : "");
     return true;
 }
 
@@ -380,6 +397,7 @@ GlBackend::~GlBackend() {
         glDeleteRenderbuffers(1, &t.depth);
     }
     FreeShadowMap();
+    FreeScreenBuffer();
     for (Program* p : {&lit_, &unlit_, &water_, &shadow_, &outline_, &quad_, &ui_}) {
         if (p->id) {
             glDeleteProgram(p->id);
@@ -788,12 +806,12 @@ void GlBackend::DrawQuads(const FrameData& frame, const CameraPass& pass) {
     (void)frame;
 }
 
-void GlBackend::DrawUi(const FrameData& frame) {
+bool GlBackend::DrawUi(const FrameData& frame, GLuint screen) {
     const UiDrawList* ui = frame.ui;
     if (!uiOk_ || !ui || ui->commands.empty() || ui->vertices.empty()) {
-        return;
+        return false;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
     glViewport(0, 0, frame.screenWidth, frame.screenHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -828,6 +846,90 @@ void GlBackend::DrawUi(const FrameData& frame) {
                        reinterpret_cast<void*>(static_cast<size_t>(c.firstIndex) * 4));
     }
     glDisable(GL_SCISSOR_TEST);
+    return true;
+}
+
+GLuint GlBackend::ScreenFramebuffer(int width, int height) {
+    if (screenSamples_ <= 0 || width <= 0 || height <= 0) {
+        return 0;
+    }
+    if (screen_.fbo && screen_.width == width && screen_.height == height) {
+        return screen_.fbo;
+    }
+    FreeScreenBuffer();
+    // A multisampled buffer resolves only into the very format of the
+    // window's: with alpha or without.
+    constexpr GLenum kBackLeft = 0x0402;  // desktop GL's name of the back buffer
+    GLint alpha = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, gles_ ? GL_BACK : kBackLeft,
+                                          GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+    const GLenum format = alpha > 0 ? GL_RGBA8 : GL_RGB8;
+    glGenRenderbuffers(1, &screen_.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, screen_.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, screenSamples_, format, width, height);
+    glGenRenderbuffers(1, &screen_.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, screen_.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, screenSamples_, GL_DEPTH24_STENCIL8, width,
+                                     height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &screen_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen_.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screen_.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              screen_.depth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        LogWarning("render: no ", screenSamples_, "x MSAA screen buffer (framebuffer status 0x",
+                   Str(status), "); drawing without MSAA");
+        FreeScreenBuffer();
+        screenSamples_ = 0;
+        return 0;
+    }
+    screen_.width = width;
+    screen_.height = height;
+    return screen_.fbo;
+}
+
+void GlBackend::ResolveScreen(int width, int height) {
+    if (!screen_.resolvedOnce) {
+        CheckErrors("drawing");  // so that what follows is the resolve's alone
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (gles_) {
+        // A tiled GPU then need not write the samples back to memory.
+        const GLenum parts[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_STENCIL_ATTACHMENT};
+        glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, parts);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (screen_.resolvedOnce) {
+        return;
+    }
+    screen_.resolvedOnce = true;
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+        // This frame is lost; the next ones draw straight into the window.
+        LogWarning("render: the MSAA screen buffer does not resolve into the window (GL error 0x",
+                   Str(static_cast<unsigned>(e)), "); drawing without MSAA");
+        FreeScreenBuffer();
+        screenSamples_ = 0;
+    }
+}
+
+void GlBackend::FreeScreenBuffer() {
+    if (screen_.fbo) {
+        glDeleteFramebuffers(1, &screen_.fbo);
+    }
+    if (screen_.color) {
+        glDeleteRenderbuffers(1, &screen_.color);
+    }
+    if (screen_.depth) {
+        glDeleteRenderbuffers(1, &screen_.depth);
+    }
+    screen_ = ScreenBuffer{};
 }
 
 void GlBackend::BeginPassState() {
@@ -851,6 +953,8 @@ void GlBackend::Draw(const FrameData& frame) {
                frame.quadIndices.size() * sizeof(uint32_t));
         glBindVertexArray(0);
     }
+    const GLuint screen = ScreenFramebuffer(frame.screenWidth, frame.screenHeight);
+    bool screenDrawn = false;
     for (size_t i = 0; i < frame.passes.size(); ++i) {
         const CameraPass& pass = frame.passes[i];
         // A camera under a full-screen one (the map's intro view over the
@@ -860,7 +964,7 @@ void GlBackend::Draw(const FrameData& frame) {
         }
         BeginPassState();
         DrawShadow(pass);
-        GLuint fbo = 0;
+        GLuint fbo = screen;
         if (pass.target) {
             GpuTarget* t = TargetOf(pass.target);
             if (!t) {
@@ -868,6 +972,8 @@ void GlBackend::Draw(const FrameData& frame) {
             }
             t->drawn = true;
             fbo = t->fbo;
+        } else {
+            screenDrawn = true;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         const ViewportRect& v = pass.viewport;
@@ -899,8 +1005,11 @@ void GlBackend::Draw(const FrameData& frame) {
         glDisable(GL_SCISSOR_TEST);
     }
     glBindVertexArray(0);
-    DrawUi(frame);
+    screenDrawn = DrawUi(frame, screen) || screenDrawn;
     glBindVertexArray(0);
+    if (screen && screenDrawn) {
+        ResolveScreen(frame.screenWidth, frame.screenHeight);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
@@ -1000,7 +1109,7 @@ std::unique_ptr<RenderBackend> CreateGlBackend(Window& window, std::string& erro
         return nullptr;
     }
     window.MakeCurrent();
-    auto backend = std::make_unique<GlBackend>(window.gles());
+    auto backend = std::make_unique<GlBackend>(window.gles(), window.msaaSamples());
     if (!backend->Init(error)) {
         return nullptr;
     }

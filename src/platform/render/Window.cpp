@@ -90,7 +90,6 @@ bool RealDisplay() {
 
 struct ContextTry {
     bool es = true;
-    int samples = 0;
 };
 
 void SetContextAttributes(const ContextTry& t) {
@@ -105,8 +104,11 @@ void SetContextAttributes(const ContextTry& t) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, t.samples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, t.samples);
+    // The renderer smooths into a buffer of its own: a software driver
+    // resolves a multisampled window by one sample, after compiling for
+    // ~150 ms of the first frame.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 
 }  // namespace
@@ -251,6 +253,7 @@ bool Window::Open(const WindowOptions& options) {
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
         LogWarning("window: no vertical sync (", SDL_GetError(), ")");
     }
+    msaaSamples_ = std::max(options.msaaSamples, 0);
     quit_ = false;
     paused_ = false;
     UpdateScreen();
@@ -263,21 +266,14 @@ bool Window::MakeContext(const WindowOptions& options, uint32_t flags, bool esOn
 #if defined(RARAVEDU_GLES3_DIRECT)
     esOnly = true;  // linked to GLES 3: nothing else can draw
 #endif
-    std::vector<ContextTry> tries;
-    for (bool es : {true, false}) {
-        if (!es && esOnly) {
-            break;
-        }
-        if (options.msaaSamples > 0) {
-            tries.push_back({es, options.msaaSamples});
-        }
-        tries.push_back({es, 0});
+    std::vector<ContextTry> tries = {{true}};
+    if (!esOnly) {
+        tries.push_back({false});
     }
     const int w = std::max(options.width, 1), h = std::max(options.height, 1);
     for (const ContextTry& t : tries) {
         SetContextAttributes(t);
-        const std::string what = Str(t.es ? "OpenGL ES 3.0" : "OpenGL 3.3 core",
-                                     t.samples > 0 ? Str(" with ", t.samples, "x MSAA") : "");
+        const std::string what = t.es ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
         impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                          SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (!impl_->window) {
