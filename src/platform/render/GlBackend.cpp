@@ -76,6 +76,7 @@ struct GpuTarget {
 // window at the end of each frame.
 struct ScreenBuffer {
     GLuint fbo = 0, color = 0, depth = 0;
+    bool texture = false;  // colour in a multisampled texture, else a renderbuffer
     int width = 0, height = 0;
     bool resolvedOnce = false;
 };
@@ -98,7 +99,8 @@ public:
 
 private:
     bool Compile(Program& p, const char* what, const std::string& defines, const char* vs,
-                 const char* fs);
+                 const char* fs, bool multisampleTextures = false);
+    void MakeScreenColor(GLenum format, int width, int height);
     bool MakeShadowMap(int size);
     void FreeShadowMap();
     GLuint TextureOf(const Texture* t);
@@ -128,9 +130,10 @@ private:
     int64_t frameNo_ = 0;
     int errorReports_ = 0;
 
-    Program lit_, unlit_, water_, shadow_, outline_, quad_, ui_;
+    Program lit_, unlit_, water_, shadow_, outline_, quad_, ui_, resolve_;
     bool litOk_ = false, unlitOk_ = false, waterOk_ = false, shadowProgOk_ = false;
-    bool outlineOk_ = false, quadOk_ = false, uiOk_ = false;
+    bool outlineOk_ = false, quadOk_ = false, uiOk_ = false, resolveOk_ = false;
+    GLuint resolveVao_ = 0;
     bool shadowsOk_ = false;  // depth texture, framebuffer and shader all work
     int shadowSize_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
@@ -203,13 +206,15 @@ GLuint CompileStage(GLenum stage, const std::string& source, const char* what) {
 }  // namespace
 
 bool GlBackend::Compile(Program& p, const char* what, const std::string& defines, const char* vs,
-                        const char* fs) {
+                        const char* fs, bool multisampleTextures) {
     if (p.id) {
         glDeleteProgram(p.id);
         p = Program{};
     }
-    GLuint v = CompileStage(GL_VERTEX_SHADER, glsl::Assemble(gles_, defines, vs), what);
-    GLuint f = CompileStage(GL_FRAGMENT_SHADER, glsl::Assemble(gles_, defines, fs), what);
+    GLuint v = CompileStage(GL_VERTEX_SHADER,
+                            glsl::Assemble(gles_, defines, vs, multisampleTextures), what);
+    GLuint f = CompileStage(GL_FRAGMENT_SHADER,
+                            glsl::Assemble(gles_, defines, fs, multisampleTextures), what);
     if (!v || !f) {
         glDeleteShader(v);
         glDeleteShader(f);
@@ -315,6 +320,17 @@ bool GlBackend::Init(std::string& error) {
     outlineOk_ = Compile(outline_, "outline", "", glsl::kOutlineVertex, glsl::kOutlineFragment);
     quadOk_ = Compile(quad_, "sprite", "", glsl::kQuadVertex, glsl::kQuadFragment);
     uiOk_ = Compile(ui_, "interface", "", glsl::kUiVertex, glsl::kUiFragment);
+#if !defined(RARAVEDU_GLES3_DIRECT)
+    // The screen's samples are averaged by a shader of ours where the context
+    // has multisampled textures: a software driver compiles its own resolve
+    // blit anew every run (~60 ms of the first frame), ours comes from its
+    // shader cache. Elsewhere the blit resolves.
+    if (screenSamples_ > 0 && version >= (gles_ ? 31 : 32)) {
+        resolveOk_ =
+            Compile(resolve_, "resolve", "", glsl::kResolveVertex, glsl::kResolveFragment, true);
+        glGenVertexArrays(1, &resolveVao_);
+    }
+#endif
     if (!litOk_ && !unlitOk_) {
         LogError("render: no surface shader works; the 3D pass is off");
     } else if (!litOk_) {
@@ -398,7 +414,7 @@ GlBackend::~GlBackend() {
     }
     FreeShadowMap();
     FreeScreenBuffer();
-    for (Program* p : {&lit_, &unlit_, &water_, &shadow_, &outline_, &quad_, &ui_}) {
+    for (Program* p : {&lit_, &unlit_, &water_, &shadow_, &outline_, &quad_, &ui_, &resolve_}) {
         if (p->id) {
             glDeleteProgram(p->id);
         }
@@ -411,6 +427,9 @@ GlBackend::~GlBackend() {
     glDeleteBuffers(1, &uiVbo_);
     glDeleteBuffers(1, &uiIbo_);
     glDeleteTextures(1, &white_);
+    if (resolveVao_) {
+        glDeleteVertexArrays(1, &resolveVao_);
+    }
 }
 
 void GlBackend::CheckErrors(const char* where) {
@@ -865,9 +884,7 @@ GLuint GlBackend::ScreenFramebuffer(int width, int height) {
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, gles_ ? GL_BACK : kBackLeft,
                                           GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
     const GLenum format = alpha > 0 ? GL_RGBA8 : GL_RGB8;
-    glGenRenderbuffers(1, &screen_.color);
-    glBindRenderbuffer(GL_RENDERBUFFER, screen_.color);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, screenSamples_, format, width, height);
+    MakeScreenColor(format, width, height);
     glGenRenderbuffers(1, &screen_.depth);
     glBindRenderbuffer(GL_RENDERBUFFER, screen_.depth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, screenSamples_, GL_DEPTH24_STENCIL8, width,
@@ -875,7 +892,13 @@ GLuint GlBackend::ScreenFramebuffer(int width, int height) {
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glGenFramebuffers(1, &screen_.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, screen_.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screen_.color);
+    if (screen_.texture) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE,
+                               screen_.color, 0);
+    } else {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  screen_.color);
+    }
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               screen_.depth);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
@@ -892,14 +915,56 @@ GLuint GlBackend::ScreenFramebuffer(int width, int height) {
     return screen_.fbo;
 }
 
+void GlBackend::MakeScreenColor(GLenum format, int width, int height) {
+#if !defined(RARAVEDU_GLES3_DIRECT)
+    if (resolveOk_) {
+        glGenTextures(1, &screen_.color);
+        screen_.texture = true;
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, screen_.color);
+        if (gles_) {
+            glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, screenSamples_, format, width,
+                                      height, GL_TRUE);
+        } else {
+            glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, screenSamples_, format, width,
+                                    height, GL_TRUE);
+        }
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        return;
+    }
+#endif
+    glGenRenderbuffers(1, &screen_.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, screen_.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, screenSamples_, format, width, height);
+}
+
 void GlBackend::ResolveScreen(int width, int height) {
     if (!screen_.resolvedOnce) {
         CheckErrors("drawing");  // so that what follows is the resolve's alone
     }
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (screen_.texture) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glUseProgram(resolve_.id);
+        bound_ = &resolve_;
+        resolve_.Set("uScreen", 0);
+        resolve_.Set("uSamples", screenSamples_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, screen_.color);
+        glBindVertexArray(resolveVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.fbo);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
     if (gles_) {
         // A tiled GPU then need not write the samples back to memory.
         const GLenum parts[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_STENCIL_ATTACHMENT};
@@ -923,7 +988,9 @@ void GlBackend::FreeScreenBuffer() {
     if (screen_.fbo) {
         glDeleteFramebuffers(1, &screen_.fbo);
     }
-    if (screen_.color) {
+    if (screen_.color && screen_.texture) {
+        glDeleteTextures(1, &screen_.color);
+    } else if (screen_.color) {
         glDeleteRenderbuffers(1, &screen_.color);
     }
     if (screen_.depth) {
