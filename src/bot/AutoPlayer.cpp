@@ -440,6 +440,7 @@ void AutoPlayer::WalkTo(const Vec3& goal, float slowWithin) {
     if (gameNow_ - pathAt_ > 0.5f || math::Distance(goal, pathGoal_) > 1.0f) {
         pathGoal_ = goal;
         pathAt_ = gameNow_;
+        pathNext_ = 0;
         // Player-only floor too: knocked into the pool, the way out is its steps.
         const NavMeshAreas areas = NavMeshAreas::All;
         if (!NavMesh::CalculatePath(at, goal, path_, areas)) {
@@ -456,13 +457,12 @@ void AutoPlayer::WalkTo(const Vec3& goal, float slowWithin) {
             }
         }
     }
-    Vec3 next = goal;
-    for (const Vec3& corner : path_.corners) {
-        if (FlatDistance(at, corner) > 0.6f) {
-            next = corner;
-            break;
-        }
+    // Corners once reached stay behind: the path starts where it was
+    // planned, and that point is soon more than a step back.
+    while (pathNext_ < path_.corners.size() && FlatDistance(at, path_.corners[pathNext_]) <= 0.6f) {
+        ++pathNext_;
     }
+    const Vec3 next = pathNext_ < path_.corners.size() ? path_.corners[pathNext_] : goal;
     SteerTo(next, slowWithin);
 }
 

@@ -152,6 +152,7 @@ private:
     // Movement.
     Goal goal_ = Goal::None;
     NavMeshPath path_;
+    size_t pathNext_ = 0;  // the first corner not yet reached
     Vec3 pathGoal_{0};
     float pathAt_ = -10;
     Vec3 lastProgressPos_{0};

@@ -141,4 +141,8 @@ void Balls::SetShared(Balls list) {
     Instance().Set(std::move(list));
 }
 
+void Balls::ForgetShared() {
+    Instance().Forget();
+}
+
 }  // namespace rv

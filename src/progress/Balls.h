@@ -62,6 +62,8 @@ public:
     [[nodiscard]] static Balls& Shared();
     // Replaces the shared list (tests and tools).
     static void SetShared(Balls list);
+    // Forgets the shared list: the next LoadShared reads the file again.
+    static void ForgetShared();
 };
 
 }  // namespace rv

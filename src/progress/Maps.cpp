@@ -101,4 +101,8 @@ void Maps::SetShared(Maps list) {
     Instance().Set(std::move(list));
 }
 
+void Maps::ForgetShared() {
+    Instance().Forget();
+}
+
 }  // namespace rv

@@ -46,6 +46,8 @@ public:
     [[nodiscard]] static Maps& Shared();
     // Replaces the shared list (tests and tools).
     static void SetShared(Maps list);
+    // Forgets the shared list: the next LoadShared reads the file again.
+    static void ForgetShared();
 };
 
 }  // namespace rv

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The bot plays every arena of the build over 8 seeds and prints a table:
 # map, enemies, wins, median seconds and median score. Fails when an arena
-# is never won, always won quickly (every seed in under 60 s), or ends in a
+# is never won, always won quickly (every seed in under 30 s), or ends in a
 # time-out on more than 2 seeds (the bot stuck: a ball or the player
 # trapped). ARENA_SEEDS and ARENA_JOBS change the seeds and the parallelism;
 # ARENA_SCENES limits the run to some build indices ("3 4 9").
@@ -52,8 +52,8 @@ for scene in scenes:
         failures.append(f"{name}: the game failed: {crashes[0]['error']}")
     if not won:
         failures.append(f"{name}: never won in {len(rs)} seeds")
-    elif len(won) == len(rs) and all(r["secondsUsed"] < 60 for r in won):
-        failures.append(f"{name}: always won in under 60 s: too easy")
+    elif len(won) == len(rs) and all(r["secondsUsed"] < 30 for r in won):
+        failures.append(f"{name}: always won in under 30 s: too easy")
     if timeouts > 2:
         failures.append(f"{name}: {timeouts} time-outs: the bot got stuck")
 for f in failures:

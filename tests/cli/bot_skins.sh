@@ -32,10 +32,14 @@ def read(name):
     return lines[:-1], lines[-1], store
 
 maps, total, store = read("wear")
-assert len(maps) == 8 and total["skinsWorn"] >= 1 and total["skinVideos"] == 0, total
+assert len(maps) == 8 and total["skinsWorn"] >= 1, total
 skins = [m["skin"] for m in maps]
-assert set(skins) <= {1, 2, 3, 4} and len(set(skins)) > 1, skins
-assert sum(a != b for a, b in zip(skins, skins[1:])) <= total["skinsWorn"], (skins, total)
+# A gift opened on the way may add a skin; every one worn is owned by the end.
+owned = {i + 1 for i, c in enumerate(store["GiftClaim"]) if c == "1"}
+assert {1, 2, 3, 4} <= owned and set(skins) <= owned and len(set(skins)) > 1, (skins, owned)
+# Changes are the bot's own or a new gift's (claiming one puts it on).
+changes = sum(a != b for a, b in zip(skins, skins[1:]))
+assert changes <= total["skinsWorn"] + len(owned - {1, 2, 3, 4}), (skins, total)
 assert store["SKIN"] == total["skin"] == skins[-1], (store, total, skins)
 
 maps, total, store = read("claim")

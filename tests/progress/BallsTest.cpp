@@ -143,5 +143,17 @@ TEST(Balls, TheSharedListIsLoadedOnceAndKeepsEdits) {
     EXPECT_EQ(&Balls::Shared(), &Balls::Shared());
 }
 
+TEST(Balls, AForgottenSharedListIsReadAgain) {
+    Balls one;
+    one.balls.resize(1);
+    Balls::SetShared(one);
+    std::string error;
+    ASSERT_TRUE(Balls::LoadShared(error));
+    ASSERT_EQ(Balls::Shared().balls.size(), 1u) << "a replaced list counts as loaded";
+    Balls::ForgetShared();
+    ASSERT_TRUE(Balls::LoadShared(error)) << error;
+    EXPECT_EQ(Balls::Shared().balls.size(), 10u) << "the shipped list";
+}
+
 }  // namespace
 }  // namespace rv
