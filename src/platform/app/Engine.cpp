@@ -49,13 +49,6 @@ bool Engine::Open(std::string& error) {
     if (open_) {
         return true;
     }
-    const bool deviceAudio = def_.audio && def_.audioBackend != AudioBackend::Null;
-    if (deviceAudio && def_.windowed) {
-        // Made first, so the effects are synthesised on workers while the
-        // window and its GL driver start; registered in its place below.
-        audio_ = std::make_unique<AudioService>();
-        audio_->system().Library().PrepareEffects();
-    }
     if (def_.windowed) {
         window_ = std::make_unique<Window>();
         if (!window_->Open(def_.window)) {
@@ -117,8 +110,9 @@ bool Engine::Open(std::string& error) {
             return false;
         }
     }
-    if (audio_) {
+    if (def_.audio && def_.audioBackend != AudioBackend::Null && window_) {
         // Not on the way to the first frame.
+        audio_ = std::make_unique<AudioService>();
         audio_->OpenDeviceInBackground(def_.audioBackend);
     } else if (def_.audio) {
         audio_ = std::make_unique<AudioService>(OpenAudioDevice(def_.audioBackend));

@@ -236,16 +236,6 @@ void AudioLibrary::Prepare(const std::vector<std::string>& names) {
     }
 }
 
-void AudioLibrary::PrepareEffects() {
-    std::vector<std::string> effects;
-    for (const Entry& e : entries_) {
-        if (!e.music()) {
-            effects.push_back(e.name);
-        }
-    }
-    Prepare(effects);
-}
-
 std::size_t AudioLibrary::SynthesisedCount() const {
     return static_cast<std::size_t>(
         std::count_if(entries_.begin(), entries_.end(),

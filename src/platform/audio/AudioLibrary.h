@@ -61,9 +61,6 @@ public:
     // started ones are skipped. For a loader: the songs take a few hundred
     // milliseconds each.
     void Prepare(const std::vector<std::string>& names);
-    // Prepare for every effect (not the songs): for a start that has time to
-    // spare on other threads, such as a window opening.
-    void PrepareEffects();
 
     // Every effect made and measured afresh: what EffectLevels keeps.
     [[nodiscard]] EffectLevels MeasureEffects() const;

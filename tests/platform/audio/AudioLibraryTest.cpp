@@ -161,18 +161,6 @@ TEST(AudioLibrary, PreparedClipsAreMadeOffThreadAndMatchTheDirectOnes) {
     leaving.Prepare({"music_menu"});
 }
 
-TEST(AudioLibrary, PreparedEffectsAreEveryEffectAsMadeDirectly) {
-    AudioLibrary direct;
-    AudioLibrary prepared;
-    prepared.PrepareEffects();
-    const std::vector<std::string> songs = prepared.MusicNames();
-    for (const std::string& name : prepared.Names()) {
-        if (std::find(songs.begin(), songs.end(), name) == songs.end()) {
-            EXPECT_EQ(prepared.Get(name)->Samples(), direct.Get(name)->Samples()) << name;
-        }
-    }
-}
-
 TEST(AudioLibrary, ASongAskedForWhenPlayedIsMadeOnlyOnceSomethingPlaysIt) {
     AudioLibrary library;
     AudioClipRef song = library.GetWhenPlayed("music_victory");
