@@ -33,7 +33,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <future>
 #include <system_error>
 #include <thread>
 
@@ -139,21 +138,16 @@ bool Game::Init(std::string& error) {
     app_ = std::make_unique<Application>(settings);
     UserSettings::Load();
     UserSettings::Apply(!options_.language.empty());  // --language wins over the saved one
-    // The authored lists need no engine: they are read while the window and
-    // its GL driver start (a window's slowest part).
-    std::vector<SceneDefinition> scenes;
-    std::string listError;
-    auto lists = std::async(std::launch::async, [&scenes, &listError] {
-        return Balls::LoadShared(listError) && Maps::LoadShared(listError) &&
-               BuildList::Load(scenes, listError);
-    });
     engine_ = std::make_unique<Engine>(MakeEngineDef());
-    const bool opened = engine_->Open(error);
-    if (!lists.get()) {
-        error = opened ? listError : error;
+    if (!engine_->Open(error)) {
         return false;
     }
-    if (!opened) {
+
+    if (!Balls::LoadShared(error) || !Maps::LoadShared(error)) {
+        return false;
+    }
+    std::vector<SceneDefinition> scenes;
+    if (!BuildList::Load(scenes, error)) {
         return false;
     }
     if (!BuildList::MatchesMapRecords(scenes.size(), Maps::Shared().maps.size(), error)) {
