@@ -1,7 +1,9 @@
 // Cost of one frame of a large arena (12 humanoids of 15 parts, 30 balls,
 // HUD): the scene walk, pose blending, culling and batching with the null
-// back-end, and, when a display exists, the same with GL submission as a
-// relative figure (software GL under Xvfb does its drawing on the CPU).
+// back-end (whole frames: arg 1; what a headless run builds, the
+// visibility flags alone: arg 0), and, when a display exists, the same with
+// GL submission as a relative figure (software GL under Xvfb does its
+// drawing on the CPU).
 #include "platform/input/Screen.h"
 #include "platform/render/DemoScene.h"
 #include "platform/render/RenderSettings.h"
@@ -31,6 +33,7 @@ void BM_ArenaFrameHeadless(benchmark::State& state) {
     Scene scene;
     FrameLoop loop(scene);
     RenderSystem render;
+    render.SetWholeFramesWithoutGpu(state.range(0) != 0);
     loop.AddService(&render);
     scene.SetBuildList({{"arena", [](Scene& s) { BuildArena(s, 12, 30); }}});
     scene.LoadSceneNow(0);
@@ -43,7 +46,7 @@ void BM_ArenaFrameHeadless(benchmark::State& state) {
     }
     Report(state, render);
 }
-BENCHMARK(BM_ArenaFrameHeadless)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ArenaFrameHeadless)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_ArenaFrameGl(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");

@@ -15,6 +15,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "presentation/TextManager.h"
 
 #include <algorithm>
@@ -164,7 +165,9 @@ protected:
     // names the screen.
     void CheckScreen(const std::string& what) {
         SCOPED_TRACE(what);
-        world.Step();  // laid out and drawn at this screen size
+        world.Step();  // laid out at this screen size
+        // Nothing draws headless; the glyphs checked here are laid out when drawn.
+        UiSystem::Current()->BuildDrawList();
         const float pxPerDp = Screen::Dpi() / 160.0f;
         const SafeArea s = Screen::Safe();
         const UiRect safe{s.left, s.bottom, Screen::Width() - s.left - s.right,

@@ -106,10 +106,15 @@ bool Engine::Open(std::string& error) {
             render_->SetUiDrawList(&ui_->DrawList());
         }
         Register(render_.get());
+        if (window_) {
+            // After the renderer's own listener, which has the new back-end ready.
+            window_->AddContextResetListener([this] { FollowRendererWithUi(); });
+        }
         if (!CheckFrameSize(error)) {
             return false;
         }
     }
+    FollowRendererWithUi();
     if (def_.audio && def_.audioBackend != AudioBackend::Null && window_) {
         // Not on the way to the first frame.
         audio_ = std::make_unique<AudioService>();
@@ -123,6 +128,13 @@ bool Engine::Open(std::string& error) {
     }
     open_ = true;
     return true;
+}
+
+void Engine::FollowRendererWithUi() {
+    // The interface's list is built only for a renderer that draws it.
+    if (ui_) {
+        ui_->SetDrawingEnabled(render_ && render_->buildsWholeFrames());
+    }
 }
 
 bool Engine::CheckFrameSize(std::string& error) const {

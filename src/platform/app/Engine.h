@@ -106,6 +106,7 @@ private:
     void Register(EngineService* service);
     bool CheckFrameSize(std::string& error) const;
     void OnFocusPause(bool paused);
+    void FollowRendererWithUi();
     void Close();
 
     EngineDef def_;

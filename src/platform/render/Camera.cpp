@@ -103,6 +103,18 @@ Mat4 Camera::projectionMatrix() const {
     return ProjectionFor(aspect());
 }
 
+const Mat4& Camera::worldToClipMatrix() const {
+    const uint64_t version = transform()->version();
+    const float a = aspect();
+    ClipCache& c = clip_;
+    if (c.version != version || c.fieldOfView != fieldOfView || c.nearClip != nearClipPlane ||
+        c.farClip != farClipPlane || c.aspect != a) {
+        c = {version,      fieldOfView, nearClipPlane,
+             farClipPlane, a,           ProjectionFor(a) * worldToCameraMatrix()};
+    }
+    return c.matrix;
+}
+
 Ray Camera::ViewportPointToRay(Vec2 viewport) const {
     const Vec3 nearPoint = Unproject(*this, {viewport, std::max(nearClipPlane, 1e-4f)});
     const Vec3 farPoint = Unproject(*this, {viewport, std::max(nearClipPlane, 1e-4f) + 1.0f});
@@ -118,7 +130,7 @@ Ray Camera::ScreenPointToRay(Vec2 pixel) const {
 }
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
-    const Vec4 clip = projectionMatrix() * worldToCameraMatrix() * Vec4(world, 1);
+    const Vec4 clip = worldToClipMatrix() * Vec4(world, 1);
     const float depthAlong = glm::dot(world - transform()->position(), transform()->forward());
     if (std::abs(clip.w) < 1e-9f) {
         return {0.5f, 0.5f, depthAlong};

@@ -62,6 +62,9 @@ public:
 
     [[nodiscard]] Mat4 worldToCameraMatrix() const;
     [[nodiscard]] Mat4 projectionMatrix() const;  // GL clip space, depth -1..1
+    // projectionMatrix() * worldToCameraMatrix(), kept while neither the pose
+    // nor the lens changes: game code projects many points a frame.
+    [[nodiscard]] const Mat4& worldToClipMatrix() const;
 
     [[nodiscard]] Ray ScreenPointToRay(Vec2 pixel) const;
     [[nodiscard]] Ray ViewportPointToRay(Vec2 viewport) const;
@@ -83,8 +86,14 @@ public:
 
 private:
     friend class FrameBuilder;
+    struct ClipCache {
+        uint64_t version = 0;  // of the transform; 0: nothing kept
+        float fieldOfView = 0, nearClip = 0, farClip = 0, aspect = 0;
+        Mat4 matrix{1};
+    };
     RenderTarget* target_ = nullptr;
     PoseHistory history_;
+    mutable ClipCache clip_;
 };
 
 }  // namespace rv

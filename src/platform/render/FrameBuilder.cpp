@@ -47,6 +47,30 @@ bool SameBatch(const DrawBatch& b, const Material* mat, const Mesh* mesh, const 
 int KindOrder(const Material* m) {
     return m ? static_cast<int>(m->kind) : 0;
 }
+
+// The culling tests, shared by whole frames and visibility-only ones so
+// their flags cannot drift apart.
+bool InView(const BoundingSphere& sphere, uint32_t layerBit, uint32_t mask,
+            const Frustum& frustum) {
+    return (mask & layerBit) && frustum.IntersectsSphere(sphere.center, sphere.radius);
+}
+
+Vec2 SpriteSize(const SpriteRenderer& s, const Mat4& pose) {
+    const Vec2 scale(glm::length(Vec3(pose[0])), glm::length(Vec3(pose[1])));
+    return glm::abs(s.size * scale);
+}
+
+bool SpriteInView(const SpriteRenderer& s, const Mat4& pose, uint32_t mask,
+                  const Frustum& frustum) {
+    const Vec2 size = SpriteSize(s, pose);
+    return size.x > 0 && size.y > 0 && s.color.a > 0 && (mask & (1u << s.gameObject()->layer())) &&
+           frustum.IntersectsSphere(Vec3(pose[3]), glm::length(size));
+}
+
+bool ParticlesInView(const ParticleSystem& p, uint32_t mask, const Frustum& frustum) {
+    return !p.particles().empty() && (mask & (1u << p.gameObject()->layer())) &&
+           frustum.IntersectsSphere(p.boundsCenter(), p.boundsRadius());
+}
 }  // namespace
 
 void CameraPass::Clear() {
@@ -124,9 +148,10 @@ bool FrameBuilder::MeshUsable(const Mesh& mesh) {
     return checked.second;
 }
 
-void FrameBuilder::Prepare(float interpolation, bool blendPoses, bool writeFlags) {
+void FrameBuilder::Prepare(float interpolation, bool blendPoses, bool writeFlags, bool forDrawing) {
     interpolation_ = interpolation;
     items_.clear();
+    itemInstances_.clear();
     itemOf_.clear();
     for (MeshRenderer* r : MeshRenderer::All()) {
         if (writeFlags) {
@@ -145,9 +170,12 @@ void FrameBuilder::Prepare(float interpolation, bool blendPoses, bool writeFlags
             r->drawn_ = model;
         }
         const int layer = r->gameObject()->layer();
-        itemOf_[r] = static_cast<uint32_t>(items_.size());
-        items_.push_back({r, model, MakeInstance(model), TransformSphere(r->mesh->bounds(), model),
-                          1u << layer, kNoInstance});
+        if (forDrawing) {
+            itemOf_[r] = static_cast<uint32_t>(items_.size());
+            itemInstances_.push_back(MakeInstance(model));
+        }
+        items_.push_back(
+            {r, model, TransformSphere(r->mesh->bounds(), model), 1u << layer, kNoInstance});
     }
     for (SpriteRenderer* s : SpriteRenderer::All()) {
         const Mat4& now = s->transform()->localToWorldMatrix();
@@ -163,11 +191,7 @@ void FrameBuilder::Prepare(float interpolation, bool blendPoses, bool writeFlags
     }
 }
 
-void FrameBuilder::Build(FrameData& frame, float interpolation) {
-    frame.Clear();
-    stats_ = {};
-    Prepare(interpolation, true, true);
-
+void FrameBuilder::CollectCameras() {
     cameras_.clear();
     for (const Camera* c : Camera::All()) {
         const ViewportRect r = c->pixelRect();
@@ -177,6 +201,13 @@ void FrameBuilder::Build(FrameData& frame, float interpolation) {
     }
     std::stable_sort(cameras_.begin(), cameras_.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+void FrameBuilder::Build(FrameData& frame, float interpolation) {
+    frame.Clear();
+    stats_ = {};
+    Prepare(interpolation, true, true, true);
+    CollectCameras();
 
     if (const Light* sun = Light::Sun()) {
         frame.sun.present = true;
@@ -204,10 +235,43 @@ void FrameBuilder::Build(FrameData& frame, float interpolation) {
     stats_.instances = static_cast<int>(frame.instances.size());
 }
 
+void FrameBuilder::BuildVisibility(float interpolation) {
+    stats_ = {};
+    Prepare(interpolation, true, true, false);
+    CollectCameras();
+    for (const Camera* c : cameras_) {
+        const Mat4 pose = c->history_.Blend(c->transform()->localToWorldMatrix(), interpolation);
+        const Frustum frustum(c->projectionMatrix() * Camera::ViewFromPose(pose));
+        const uint32_t mask = c->cullingMask;
+        for (const Item& item : items_) {
+            if (InView(item.sphere, item.layerBit, mask, frustum)) {
+                item.renderer->visible_ = true;
+            }
+        }
+        for (SpriteRenderer* s : SpriteRenderer::All()) {
+            if (SpriteInView(*s, s->drawn_, mask, frustum)) {
+                s->visible_ = true;
+                ++stats_.sprites;
+            }
+        }
+        for (ParticleSystem* p : ParticleSystem::All()) {
+            if (ParticlesInView(*p, mask, frustum)) {
+                p->visible_ = true;
+                stats_.particles += p->particleCount();
+            }
+        }
+    }
+    stats_.cameras = static_cast<int>(cameras_.size());
+    stats_.renderers = static_cast<int>(items_.size());
+    for (const Item& item : items_) {
+        stats_.visibleRenderers += item.renderer->isVisible() ? 1 : 0;
+    }
+}
+
 void FrameBuilder::BuildSingle(FrameData& frame, const Camera& camera) {
     frame.Clear();
     stats_ = {};
-    Prepare(1.0f, false, false);
+    Prepare(1.0f, false, false, true);
     if (const Light* sun = Light::Sun()) {
         frame.sun.present = true;
         frame.sun.direction = math::Normalized(sun->direction());
@@ -229,7 +293,7 @@ void FrameBuilder::EmitBatches(FrameData& frame, const std::vector<Entry>& entri
     for (const Entry& e : entries) {
         Item& item = items_[e.item];
         const uint32_t index = static_cast<uint32_t>(frame.instances.size());
-        frame.instances.push_back(item.instance);
+        frame.instances.push_back(itemInstances_[e.item]);
         if (ownPass) {
             item.passInstance = index;
         }
@@ -263,8 +327,7 @@ void FrameBuilder::BuildPass(FrameData& frame, const Camera& camera, const Mat4&
     for (uint32_t i = 0; i < items_.size(); ++i) {
         Item& item = items_[i];
         item.passInstance = kNoInstance;
-        if (!(camera.cullingMask & item.layerBit) ||
-            !frustum.IntersectsSphere(item.sphere.center, item.sphere.radius)) {
+        if (!InView(item.sphere, item.layerBit, camera.cullingMask, frustum)) {
             continue;
         }
         if (writeFlags) {
@@ -402,14 +465,10 @@ void FrameBuilder::BuildQuads(FrameData& frame, CameraPass& pass, const Frustum&
     quadItems_.clear();
     for (SpriteRenderer* s : SpriteRenderer::All()) {
         const Mat4 pose = writeFlags ? s->drawn_ : s->transform()->localToWorldMatrix();
-        const Vec2 scale(glm::length(Vec3(pose[0])), glm::length(Vec3(pose[1])));
-        const Vec2 size = glm::abs(s->size * scale);
-        const Vec3 center(pose[3]);
-        if (size.x <= 0 || size.y <= 0 || s->color.a <= 0 ||
-            !(mask & (1u << s->gameObject()->layer())) ||
-            !frustum.IntersectsSphere(center, glm::length(size))) {
+        if (!SpriteInView(*s, pose, mask, frustum)) {
             continue;
         }
+        const Vec3 center(pose[3]);
         if (writeFlags) {
             s->visible_ = true;
         }
@@ -418,8 +477,7 @@ void FrameBuilder::BuildQuads(FrameData& frame, CameraPass& pass, const Frustum&
         ++stats_.sprites;
     }
     for (ParticleSystem* p : ParticleSystem::All()) {
-        if (p->particles().empty() || !(mask & (1u << p->gameObject()->layer())) ||
-            !frustum.IntersectsSphere(p->boundsCenter(), p->boundsRadius())) {
+        if (!ParticlesInView(*p, mask, frustum)) {
             continue;
         }
         if (writeFlags) {

@@ -36,6 +36,11 @@ public:
     void RecordTick();
     // Every enabled camera, in depth order; sets the visibility flags.
     void Build(FrameData& frame, float interpolation);
+    // What game code reads from Build without the lists a back-end draws:
+    // drawn poses, the same visibility flags and the counts of what is seen
+    // (no instances, batches, shadows, outlines or quads). For runs with
+    // nothing to draw.
+    void BuildVisibility(float interpolation);
     // One camera at its current pose, for an immediate draw; flags untouched.
     void BuildSingle(FrameData& frame, const Camera& camera);
 
@@ -50,7 +55,6 @@ private:
     struct Item {
         MeshRenderer* renderer;
         Mat4 model;
-        InstanceData instance;
         BoundingSphere sphere;
         uint32_t layerBit;
         uint32_t passInstance;  // instance index in the pass being built
@@ -70,7 +74,9 @@ private:
         Mat4 pose;
     };
 
-    void Prepare(float interpolation, bool blendPoses, bool writeFlags);
+    // `forDrawing` also makes each item's instance data and outline lookup.
+    void Prepare(float interpolation, bool blendPoses, bool writeFlags, bool forDrawing);
+    void CollectCameras();
     void BuildPass(FrameData& frame, const Camera& camera, const Mat4& cameraPose, bool writeFlags);
     void BuildShadow(FrameData& frame, CameraPass& pass, const Camera& camera, float aspect);
     void BuildOutlines(CameraPass& pass);
@@ -83,6 +89,7 @@ private:
                      std::vector<DrawBatch>& out, bool ownPass);
 
     std::vector<Item> items_;
+    std::vector<InstanceData> itemInstances_;  // one per item, when drawing
     std::vector<Entry> opaque_;
     std::vector<Entry> blended_;
     std::vector<QuadItem> quadItems_;

@@ -91,6 +91,10 @@ std::string RenderSystem::backendName() const {
     return backend_->name();
 }
 
+bool RenderSystem::buildsWholeFrames() const {
+    return wholeFramesWithoutGpu_ || backend_->hasGpu();
+}
+
 int RenderSystem::maxDrawableSide() const {
     return backend_->maxDrawableSide();
 }
@@ -127,12 +131,18 @@ void RenderSystem::PhysicsStep(float) {
 
 void RenderSystem::Render(float interpolation) {
     const Clock::time_point t0 = Clock::now();
-    builder_.Build(frame_, interpolation);
-    frame_.ui = ui_;
+    const bool whole = buildsWholeFrames();
+    if (whole) {
+        builder_.Build(frame_, interpolation);
+        frame_.ui = ui_;
+    } else {
+        frame_.Clear();
+        builder_.BuildVisibility(interpolation);
+    }
     const Clock::time_point t1 = Clock::now();
     const bool drawable =
         !window_ || (window_->drawableWidth() > 0 && window_->drawableHeight() > 0);
-    if (drawable) {
+    if (drawable && whole) {
         backend_->Draw(frame_);
     }
     const Clock::time_point t2 = Clock::now();
@@ -156,7 +166,7 @@ void RenderSystem::Render(float interpolation) {
     stats_.shadowBatches = b.shadowBatches;
     stats_.sprites = b.sprites;
     stats_.particles = b.particles;
-    stats_.uiCommands = ui_ ? static_cast<int>(ui_->commands.size()) : 0;
+    stats_.uiCommands = frame_.ui ? static_cast<int>(frame_.ui->commands.size()) : 0;
     stats_.buildMs = Ms(t1 - t0);
     stats_.submitMs = Ms(t2 - t1);
     stats_.frameMs = Ms(t0 - lastRender_);
@@ -203,10 +213,10 @@ bool RenderSystem::RenderCamera(const Camera& camera) {
     if (!camera.gameObject()) {
         return false;
     }
-    builder_.BuildSingle(single_, camera);
     if (!backend_->hasGpu()) {
-        return false;
+        return false;  // nothing would draw the list
     }
+    builder_.BuildSingle(single_, camera);
     backend_->Draw(single_);
     return true;
 }

@@ -6,11 +6,12 @@
 // overlay and presents.
 //
 // With a Window it draws through OpenGL ES 3.0 (or desktop GL 3.3 core);
-// without one (headless), or when the GPU cannot be used, the same walk runs
-// with a null back-end: flags, stats and draw-call counts are the same, only
-// pixels are missing. When the window's context is lost, the back-end and
-// the overlay start again in the new one; meshes, textures, render targets
-// and the interface's atlases upload again as they are next drawn.
+// without one (headless), or when the GPU cannot be used, it has a null
+// back-end and works out only what game code reads: the same poses,
+// visibility flags and counts of what is seen, without the lists a GPU draws
+// from (SetWholeFramesWithoutGpu asks for those too). When the window's context is lost, the
+// back-end and the overlay start again in the new one; meshes, textures, render targets and the
+// interface's atlases upload again as they are next drawn.
 //
 // Register it with the frame loop AFTER the physics service, so that its
 // PhysicsStep records poses once physics has moved them. One instance at a
@@ -81,6 +82,12 @@ public:
     void PhysicsStep(float dt) override;
     void Render(float interpolation) override;
 
+    // Whole frames (batches, shadows, outlines, quads, the interface's list,
+    // draw-call counts) also without a GPU: for tests and benchmarks of them.
+    void SetWholeFramesWithoutGpu(bool on) { wholeFramesWithoutGpu_ = on; }
+    // Whether frames are built whole (a GPU draws them, or asked for).
+    [[nodiscard]] bool buildsWholeFrames() const;
+
     // The interface's triangles for the following frames (null for none).
     // The list must stay alive while set.
     void SetUiDrawList(const UiDrawList* list) { ui_ = list; }
@@ -141,6 +148,7 @@ private:
     int nextPanelId_ = 1;
     int contextListener_ = 0;
     bool overlayVisible_ = false;
+    bool wholeFramesWithoutGpu_ = false;
     Clock::time_point frameStart_{};
     Clock::time_point lastRender_{};
     Clock::time_point lastTickEnd_{};

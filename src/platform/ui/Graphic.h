@@ -31,6 +31,10 @@ public:
 
     // Adds this graphic's triangles for `rect` (layout pixels).
     virtual void Populate(UiMeshBuilder& mesh, const UiRect& rect, const UiDrawContext& ctx) = 0;
+    // Layout placed the graphic in `rect` at `scale` screen pixels per
+    // canvas unit; whatever layout readers need is worked out here, since
+    // a run with nothing to draw never populates.
+    virtual void LaidOut(const UiRect& /*rect*/, float /*scale*/) {}
 
 protected:
     [[nodiscard]] Color TintedColor() const;

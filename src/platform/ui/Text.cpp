@@ -31,7 +31,6 @@ Text::Key Text::CurrentKey(Vec2 box, float scale) const {
     k.lineSpacing = lineSpacing;
     k.scale = scale;
     k.box = box;
-    k.color = color;
     k.h = horizontalAlign;
     k.v = verticalAlign;
     k.bold = bold;
@@ -40,6 +39,14 @@ Text::Key Text::CurrentKey(Vec2 box, float scale) const {
     k.bestFit = bestFit;
     k.fontGeneration = FontLibrary::Generation();
     return k;
+}
+
+bool Text::Matches(const Key& k, Vec2 box, float scale) const {
+    return k.text == text && k.fontSize == fontSize && k.minSize == minSize &&
+           k.maxSize == maxSize && k.lineSpacing == lineSpacing && k.scale == scale &&
+           k.box == box && k.h == horizontalAlign && k.v == verticalAlign && k.bold == bold &&
+           k.richText == richText && k.wrap == wrap && k.bestFit == bestFit &&
+           k.fontGeneration == FontLibrary::Generation();
 }
 
 TextLayoutSettings Text::Settings(float sizeUnits, float scale) const {
@@ -78,17 +85,32 @@ float Text::FitSize(const std::vector<RichTextRun>& runs, Vec2 box, float scale)
     return lo;
 }
 
-void Text::Refresh(Vec2 box, float scale) {
+float Text::Fit(Vec2 box, float scale) {
     lastScale_ = scale;
-    Key k = CurrentKey(box, scale);
-    if (hasLayout_ && k == key_) {
+    if (hasFit_ && Matches(fitKey_, box, scale)) {
+        return fittedSize_;
+    }
+    fitKey_ = CurrentKey(box, scale);
+    hasFit_ = true;
+    fittedSize_ = bestFit ? FitSize(ParseRichText(DecodeUtf8(text), richText), box, scale)
+                          : SaneSize(fontSize, 1);
+    return fittedSize_;
+}
+
+void Text::LaidOut(const UiRect& rect, float scale) {
+    Fit({rect.width, rect.height}, scale);
+}
+
+void Text::Refresh(Vec2 box, float scale) {
+    const float size = Fit(box, scale);
+    if (hasLayout_ && layoutColor_ == color && Matches(key_, box, scale)) {
         return;
     }
-    key_ = std::move(k);
+    key_ = fitKey_;
+    layoutColor_ = color;
     hasLayout_ = true;
     const std::vector<RichTextRun> runs = ParseRichText(DecodeUtf8(text), richText);
-    fittedSize_ = bestFit ? FitSize(runs, box, scale) : SaneSize(fontSize, 1);
-    LayoutText(runs, Settings(fittedSize_, scale), box, layout_);
+    LayoutText(runs, Settings(size, scale), box, layout_);
 }
 
 Vec2 Text::PreferredSize() {

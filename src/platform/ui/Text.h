@@ -39,23 +39,29 @@ public:
 
     void SetText(std::string value) { text = std::move(value); }
 
-    // The latest layout (layout pixels relative to the rect's bottom-left).
+    // The latest glyph layout (layout pixels relative to the rect's
+    // bottom-left), made when the text is drawn.
     [[nodiscard]] const TextLayout& layout() const { return layout_; }
-    // Size in canvas units the latest layout used (differs from fontSize under best fit).
+    // Size in canvas units the text is drawn at for the latest layout of its
+    // rect (differs from fontSize under best fit); known without drawing.
     [[nodiscard]] float fittedSize() const { return fittedSize_; }
     // Size of the text on one line per '\n', canvas units, for the latest scale.
     [[nodiscard]] Vec2 PreferredSize();
 
     // Lays the text out for a box of `box` pixels at `scale` pixels per unit.
     void Refresh(Vec2 box, float scale);
+    // The size (canvas units) for that box and scale, measured without
+    // laying glyphs out and kept until something that shapes it changes.
+    float Fit(Vec2 box, float scale);
     void Populate(UiMeshBuilder& mesh, const UiRect& rect, const UiDrawContext& ctx) override;
+    void LaidOut(const UiRect& rect, float scale) override;
 
 private:
+    // What shapes the text's size; with its colour, what shapes its glyphs.
     struct Key {
         std::string text;
         float fontSize = 0, minSize = 0, maxSize = 0, lineSpacing = 0, scale = 0;
         Vec2 box{0};
-        Color color;
         HorizontalAlign h = HorizontalAlign::Center;
         VerticalAlign v = VerticalAlign::Middle;
         bool bold = false, richText = false, wrap = false, bestFit = false;
@@ -63,13 +69,18 @@ private:
         bool operator==(const Key&) const = default;
     };
     void PopulateOutline(UiMeshBuilder& mesh, const UiRect& rect, float widthPx);
+    // Compared in place: a copy of the text every frame would allocate.
+    [[nodiscard]] bool Matches(const Key& k, Vec2 box, float scale) const;
     [[nodiscard]] Key CurrentKey(Vec2 box, float scale) const;
     [[nodiscard]] TextLayoutSettings Settings(float sizeUnits, float scale) const;
     [[nodiscard]] float FitSize(const std::vector<RichTextRun>& runs, Vec2 box, float scale) const;
 
     Key key_;
+    Color layoutColor_;
     bool hasLayout_ = false;
     TextLayout layout_;
+    Key fitKey_;
+    bool hasFit_ = false;
     float fittedSize_ = 0;
     float lastScale_ = 1;
 };

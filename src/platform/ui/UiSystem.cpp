@@ -199,6 +199,9 @@ void UiSystem::Visit(GameObject* object, const Frame& parent, int parentIndex, f
     }
     e.area = placed.rect;
     e.scale = placed.scale;
+    if (e.graphic) {
+        e.graphic->LaidOut(e.area, e.scale);
+    }
     const Vec2 pivot = placed.pivot;
     const Vec2 pivotPoint(e.area.x + e.area.width * pivot.x, e.area.y + e.area.height * pivot.y);
     e.toScreen =
@@ -550,11 +553,15 @@ void UiSystem::AfterUpdate() {
 
 void UiSystem::Render(float) {
     // A renderer that ran first may already have asked for this frame's list.
-    if (!drawing_ || builtFrame_ == Time::FrameCount()) {
+    if (builtFrame_ == Time::FrameCount()) {
         return;
     }
+    // Laid out also when nothing draws: game code reads the rects until
+    // the next frame's input.
     Layout();
-    BuildDrawList();
+    if (drawing_) {
+        BuildDrawList();
+    }
 }
 
 void UiSystem::EndFrame() {

@@ -7,7 +7,8 @@
 //               releases to buttons and the joystick, and records which
 //               touches landed on the interface;
 //   Render      lays out again (game code changed things during the frame)
-//               and builds the draw list for the renderer.
+//               and builds the draw list for the renderer (unless drawing
+//               is off: the engine switches it off when nothing draws).
 // Game code reads touches through WorldTouches() (or asks TouchOnUi) so that
 // touches landing on interface elements never reach the world. Headless runs
 // do the same layout and hit-testing; drawing can be switched off.
@@ -58,7 +59,10 @@ public:
 
     // For the renderer: built by Render, or on demand if asked first.
     [[nodiscard]] const UiDrawList& DrawList();
+    // Off: Render lays out but builds no list (nothing draws it); DrawList()
+    // still builds one on demand.
     void SetDrawingEnabled(bool on) { drawing_ = on; }
+    [[nodiscard]] bool drawingEnabled() const { return drawing_; }
 
     // Direct use (tests, tools): layout of every canvas, and the draw list
     // from the latest layout.

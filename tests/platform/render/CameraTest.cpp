@@ -1,6 +1,8 @@
 #include "RenderTestWorld.h"
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace rv {
 namespace {
@@ -57,6 +59,49 @@ TEST_F(CameraTest, WorldToScreenPointPutsRightAndUpWhereTheyBelong) {
     EXPECT_GT(cam->WorldToScreenPoint({1, 0, 10}).x, 270.0f);
     EXPECT_GT(cam->WorldToScreenPoint({0, 1, 10}).y, 480.0f);
     EXPECT_LT(cam->WorldToScreenPoint({0, 0, -5}).z, 0.0f);  // behind the camera
+}
+
+TEST_F(CameraTest, ProjectedPointsFollowEveryChangeOfPoseAndLens) {
+    GameObject* rig = scene.CreateObject("Rig");
+    Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 10});
+    cam->transform()->SetParent(rig->transform(), true);
+    const Vec3 point(1, 2, 10);
+    // Each change, made after a projection, must show in the next one.
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"moved",
+         [&] {
+             cam->transform()->SetPosition({0.5f, 0, 0});
+         }},
+        {"turned",
+         [&] {
+             cam->transform()->LookAt({2, 0, 10});
+         }},
+        {"parent moved",
+         [&] {
+             rig->transform()->SetPosition({0, 1, 0});
+         }},
+        {"field of view", [&] { cam->fieldOfView = 40; }},
+        {"near plane", [&] { cam->nearClipPlane = 2; }},
+        {"far plane", [&] { cam->farClipPlane = 50; }},
+        {"viewport",
+         [&] {
+             cam->rect = {0, 0, 0.5f, 1};
+         }},
+        {"screen size", [] { Screen::Set(600, 800); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        (void)cam->WorldToScreenPoint(point);
+        change();
+        const Mat4 expected = cam->projectionMatrix() * cam->worldToCameraMatrix();
+        EXPECT_EQ(cam->worldToClipMatrix(), expected);
+        const Vec4 clip = expected * Vec4(point, 1);
+        const ViewportRect r = cam->pixelRect();
+        const Vec3 screen = cam->WorldToScreenPoint(point);
+        EXPECT_FLOAT_EQ(screen.x, r.x + (clip.x / clip.w * 0.5f + 0.5f) * r.width);
+        EXPECT_FLOAT_EQ(screen.y, r.y + (clip.y / clip.w * 0.5f + 0.5f) * r.height);
+    }
+    Screen::Set(540, 960);
 }
 
 TEST_F(CameraTest, ScreenPointsRoundTripThroughTheWorld) {

@@ -25,6 +25,7 @@ protected:
         Screen::Set(540, 960);
         RenderSettings::Reset();
         Time::SetTimeScale(1);
+        render.SetWholeFramesWithoutGpu(true);  // these tests read the lists
         loop.AddService(&render);
     }
 

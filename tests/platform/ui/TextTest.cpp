@@ -189,6 +189,32 @@ TEST_F(TextElementTest, BestFitPicksTheLargestSizeThatFits) {
     EXPECT_GT((t->fittedSize() + 1) * lineHeight, 120.5f);
 }
 
+TEST_F(TextElementTest, LayoutAloneKnowsTheFittedSizeAndDrawingAgrees) {
+    Text* t = MakeText("a fairly long line of words that must wrap", {400, 120});
+    t->bestFit = true;
+    t->maxSize = 200;
+    ui.Layout();
+    const float fitted = t->fittedSize();
+    EXPECT_LT(fitted, 200);
+    EXPECT_TRUE(t->layout().glyphs.empty()) << "no glyphs are laid out until drawn";
+
+    t->text = "ok";
+    ui.Layout();
+    EXPECT_GT(t->fittedSize(), fitted) << "a new text is fitted again";
+    ui.BuildDrawList();
+    const float drawnAt = t->fittedSize();
+    const float lineHeight = FontLibrary::Face(false)->lineHeight();
+    EXPECT_NEAR(t->layout().size.y, drawnAt * lineHeight, 1) << "drawn at the fitted size";
+
+    // A colour reshapes no size, but the glyphs take it.
+    t->color = {0, 1, 0, 1};
+    ui.BuildDrawList();
+    EXPECT_EQ(t->fittedSize(), drawnAt);
+    ASSERT_FALSE(t->layout().glyphs.empty());
+    EXPECT_EQ(t->layout().glyphs[0].color.g, 1);
+    EXPECT_EQ(t->layout().glyphs[0].color.r, 0);
+}
+
 TEST_F(TextElementTest, ScalesWithTheCanvasAndRedoesLayoutOnlyWhenNeeded) {
     Text* t = MakeText("Level 3", {800, 200});
     t->fontSize = 80;
