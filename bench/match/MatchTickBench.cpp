@@ -148,6 +148,10 @@ void GameOverRaw(benchmark::State& state) {
     state.counters["game_touching"] = gameLoad.touching / n;
     state.counters["raw_awake"] = rawLoad.awake / n;
     state.counters["game_awake"] = gameLoad.awake / n;
+    state.counters["raw_objects"] = rawLoad.objects / n;
+    state.counters["game_objects"] = gameLoad.objects / n;
+    state.counters["raw_joints"] = rawLoad.joints / n;
+    state.counters["game_joints"] = gameLoad.joints / n;
     state.counters["raw_throwing"] = static_cast<double>(raw.throwingTicks() - rawThrows) / n;
     state.counters["game_throwing"] = static_cast<double>(game.throwingTicks() - gameThrows) / n;
     const double rawMedian = Percentile(rawTicks, 0.5);

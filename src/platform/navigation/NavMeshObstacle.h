@@ -67,6 +67,18 @@ private:
     float restYaw_ = 0;
     float restTime_ = 0;
     bool resting_ = false;
+    // The world-space shape as last worked out, and what it came from: while
+    // the transform and the fields stay, it is the same.
+    uint64_t desiredVersion_ = 0;
+    NavMeshObstacleShape desiredFrom_ = NavMeshObstacleShape::Box;
+    Vec3 desiredFromCenter_{0};
+    Vec3 desiredFromSize_{0};
+    float desiredFromRadius_ = 0;
+    float desiredFromHeight_ = 0;
+    Vec3 desiredCenter_{0};
+    Vec3 desiredHalf_{0};
+    float desiredYaw_ = 0;
+    bool desiredOk_ = false;
     bool loggedFull_ = false;
     bool loggedBadShape_ = false;
 };

@@ -162,6 +162,9 @@ void Rigidbody::SetMaxAngularVelocity(float w) {
         return;
     }
     maxAngularVelocity_ = w;
+    if (state_) {
+        state_->maxSpin = w;
+    }
 }
 
 void Rigidbody::SetUseGravity(bool use) {

@@ -12,14 +12,20 @@ namespace {
 // number it had before, even when destroyed and made again at one address.
 uint64_t g_lastVersion = 1;
 uint64_t g_hierarchyVersion = 1;
+uint64_t g_scaleVersion = 1;
 }  // namespace
 
 uint64_t Transform::hierarchyVersion() {
     return g_hierarchyVersion;
 }
 
+uint64_t Transform::scaleVersion() {
+    return g_scaleVersion;
+}
+
 void Transform::HierarchyChanged() {
     ++g_hierarchyVersion;
+    ++g_scaleVersion;  // a new parent brings new scales above
 }
 
 const Mat4& Transform::localToWorldMatrix() const {
@@ -104,6 +110,9 @@ void Transform::SetLocalRotation(const Quat& q) {
 }
 
 void Transform::SetLocalScale(const Vec3& v) {
+    if (v != localScale_) {
+        ++g_scaleVersion;
+    }
     localScale_ = v;
     MarkDirty();
 }

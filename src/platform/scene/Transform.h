@@ -55,6 +55,9 @@ public:
     // Changes whenever any transform gains, loses or changes its parent, so
     // caches over many transforms can tell that nothing was re-parented.
     [[nodiscard]] static uint64_t hierarchyVersion();
+    // Changes whenever any transform's local scale takes a new value or any
+    // transform is re-parented: while it stays, no lossy scale changed.
+    [[nodiscard]] static uint64_t scaleVersion();
 
     [[nodiscard]] Vec3 TransformPoint(const Vec3& local) const;
     [[nodiscard]] Vec3 InverseTransformPoint(const Vec3& world) const;

@@ -195,6 +195,22 @@ TEST_F(NavMeshObstacleTest, AgentCoveredByAnObstacleStepsToItsEdge) {
     EXPECT_TRUE(agent->SetDestination(Vec3(-8, 0, -8)));
 }
 
+// An obstacle whose transform stays put is carved anew when its own centre
+// or size change, however many ticks pass in between.
+TEST_F(NavMeshObstacleTest, UnmovedObstaclesCarveAnewWhenTheirFieldsChange) {
+    NavMeshObstacle* block = DoorBlock();
+    w.Tick(3);
+    ASSERT_EQ(Through(), kPartial);
+
+    block->center = Vec3(0, 0, 6);  // the hole slides off the door
+    w.Tick(3);
+    EXPECT_EQ(Through(), kComplete);
+
+    block->size = Vec3(0.4f, 1, 14);  // and grows back over it
+    w.Tick(3);
+    EXPECT_EQ(Through(), kPartial);
+}
+
 TEST_F(NavMeshObstacleTest, ShapesCarveWhereTheyAre) {
     NavMeshObstacle* post = w.scene.CreateObject("post")->AddComponent<NavMeshObstacle>();
     post->shape = NavMeshObstacleShape::Cylinder;

@@ -108,5 +108,18 @@ TEST_F(BadInputTest, ControllerMoveWithBadInputOrOutsideAWorldDoesNothing) {
     EXPECT_EQ(warnings.size(), 3u);
 }
 
+// A body at rest is not written back after a step that left it still, but
+// a non-finite pose given to its transform is still put right.
+TEST_F(BadInputTest, NonFiniteTransformOfARestingBodyIsPutBack) {
+    Floor();
+    GameObject* ball = Ball("Ball", {0, 0.2f, 0});
+    Ticks(200);
+    ASSERT_TRUE(Body(ball)->IsSleeping());
+    ball->transform()->SetPosition({kNaN, 1, 0});
+    Ticks(1);
+    EXPECT_TRUE(math::IsFinite(ball->transform()->position()));
+    EXPECT_NEAR(ball->transform()->position().y, 0.2f, 0.01f);
+}
+
 }  // namespace
 }  // namespace rv::physics_test

@@ -132,5 +132,22 @@ TEST_F(QueryTest, LayerMatrixIsSymmetricAndLetsBodiesPassThrough) {
     EXPECT_NEAR(ghost->transform()->position().y, 0.2f, 0.02f);
 }
 
+// Scales are rarely changed, so the world looks for new ones only after some
+// scale changed; one changed on a parent, long after the world settled,
+// still reaches the collider below it.
+TEST_F(QueryTest, ScaleChangedAboveASettledColliderResizesIt) {
+    GameObject* holder = world.Create("Holder");
+    GameObject* box = StaticBox("Box", {0, 0, 0}, {1, 1, 1});
+    box->transform()->SetParent(holder->transform());
+    Ticks(5);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0.8f, 5, 0}, {0, -1, 0}, hit));
+
+    holder->transform()->SetLocalScale({2, 1, 1});
+    Ticks(1);
+    ASSERT_TRUE(Physics::Raycast({0.8f, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->gameObject(), box);
+}
+
 }  // namespace
 }  // namespace rv::physics_test

@@ -36,6 +36,33 @@ void ObstacleCarver::Release(NavMeshObstacle& obstacle) {
 }
 
 bool ObstacleCarver::Desired(NavMeshObstacle& o, Shape& out) const {
+    // Resting obstacles are most of them: their shape is worked out once.
+    const Transform* t = o.transform();
+    const uint64_t version = t->version();
+    if (version == o.desiredVersion_ && o.shape == o.desiredFrom_ &&
+        o.center == o.desiredFromCenter_ && o.size == o.desiredFromSize_ &&
+        o.radius == o.desiredFromRadius_ && o.height == o.desiredFromHeight_) {
+        out.box = o.shape == NavMeshObstacleShape::Box;
+        out.center = o.desiredCenter_;
+        out.half = o.desiredHalf_;
+        out.yaw = o.desiredYaw_;
+        return o.desiredOk_;
+    }
+    const bool ok = Describe(o, out);
+    o.desiredVersion_ = version;
+    o.desiredFrom_ = o.shape;
+    o.desiredFromCenter_ = o.center;
+    o.desiredFromSize_ = o.size;
+    o.desiredFromRadius_ = o.radius;
+    o.desiredFromHeight_ = o.height;
+    o.desiredCenter_ = out.center;
+    o.desiredHalf_ = out.half;
+    o.desiredYaw_ = out.yaw;
+    o.desiredOk_ = ok;
+    return ok;
+}
+
+bool ObstacleCarver::Describe(NavMeshObstacle& o, Shape& out) const {
     const Transform* t = o.transform();
     const Vec3 scale = glm::abs(t->lossyScale());
     out.center = t->TransformPoint(o.center);

@@ -35,7 +35,10 @@ private:
         float yaw = 0;  // degrees
     };
 
+    // The shape to carve now; false when it cannot carve.
     bool Desired(NavMeshObstacle& obstacle, Shape& out) const;
+    // Desired worked out from the transform and fields, logging a bad shape once.
+    bool Describe(NavMeshObstacle& obstacle, Shape& out) const;
     [[nodiscard]] bool Moved(const NavMeshObstacle& obstacle, const Shape& shape) const;
     // For carveOnlyStationary: whether it has rested long enough to carve.
     [[nodiscard]] bool Stationary(NavMeshObstacle& obstacle, const Shape& shape, float dt) const;

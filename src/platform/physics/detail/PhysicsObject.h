@@ -89,6 +89,12 @@ struct ColliderState {
 struct BodyState {
     WorldImpl* world = nullptr;
     Rigidbody* rb = nullptr;
+    // The body's transform and the settings the step reads, kept here so a
+    // tick need not visit the Rigidbody component.
+    Transform* transform = nullptr;
+    float maxSpin = 0;  // rad/s
+    bool freezeRotation = false;
+    bool useGravity = true;
     std::unique_ptr<btRigidBody> body;
     PhysicsObject obj;
     std::unique_ptr<btCompoundShape> compound;
@@ -102,7 +108,8 @@ struct BodyState {
     // Bullet's pose when the transform last matched it: a step that leaves
     // it so has nothing to write back.
     btTransform syncedBullet = btTransform::getIdentity();
-    int depth = 0;  // ancestors of its transform, for parents-first write-back
+    int depth = 0;             // ancestors of its transform, for parents-first write-back
+    bool poseRefused = false;  // its transform's pose was not finite at the last push
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
     Vec3 movePosition{0};

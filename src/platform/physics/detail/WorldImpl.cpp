@@ -181,8 +181,9 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     auto bs = std::make_unique<BodyState>();
     bs->world = this;
     bs->rb = &rb;
+    bs->transform = rb.transform();
     bs->placeholder = std::make_unique<btSphereShape>(kPlaceholderInertiaRadius);
-    Transform* t = rb.transform();
+    Transform* t = bs->transform;
     Vec3 pos = t->position();
     Quat rot = t->rotation();
     if (!IsFinitePose(pos, rot)) {
@@ -519,7 +520,7 @@ void WorldImpl::RebuildColliderShape(ColliderState& st) {
 namespace {
 
 btTransform ChildLocal(const BodyState& bs, const ColliderState& st) {
-    const Transform* bt = bs.rb->transform();
+    const Transform* bt = bs.transform;
     const Transform* ct = st.collider->transform();
     const Quat inv = glm::inverse(bt->rotation());
     const Vec3 local = inv * (ct->TransformPoint(st.desc.center) - bt->position());
@@ -680,6 +681,9 @@ void WorldImpl::ApplyBodySettings(BodyState& bs) {
         }
     }
     b.updateInertiaTensor();
+    bs.freezeRotation = rb.freezeRotation_;
+    bs.useGravity = rb.useGravity_;
+    bs.maxSpin = rb.maxAngularVelocity_;
     b.setAngularFactor(rb.freezeRotation_ ? 0 : 1);
     if (rb.useGravity_ && !rb.isKinematic_) {
         b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
@@ -723,7 +727,7 @@ void WorldImpl::UpdateDamping(BodyState& bs) {
 void WorldImpl::TeleportBody(BodyState& bs, const Vec3* position, const Quat* rotation) {
     btRigidBody& b = *bs.body;
     btTransform tr = b.getWorldTransform();
-    Transform* t = bs.rb->transform();
+    Transform* t = bs.transform;
     if (position) {
         tr.setOrigin(ToBt(*position));
         t->SetPosition(*position);
@@ -876,6 +880,13 @@ void WorldImpl::CheckHierarchy() {
 }
 
 void WorldImpl::CheckShapes() {
+    // Colliders placed since the last look compared their scale as they were
+    // placed; the others can only have a new one if some scale changed.
+    const uint64_t scales = Transform::scaleVersion();
+    if (scales == checkedScales_) {
+        return;
+    }
+    checkedScales_ = scales;
     for (auto& st : colliders_) {
         if (st->home == HomeKind::None) {
             continue;
@@ -990,7 +1001,7 @@ void WorldImpl::PushBodyPose(BodyState& bs) {
     if (!bs.obj.inWorld) {
         return;
     }
-    Transform* t = bs.rb->transform();
+    Transform* t = bs.transform;
     if (bs.hasMovePosition || bs.hasMoveRotation) {
         Vec3 pos = bs.hasMovePosition ? bs.movePosition : t->position();
         Quat rot = bs.hasMoveRotation ? bs.moveRotation : t->rotation();
@@ -1009,6 +1020,7 @@ void WorldImpl::PushBodyPose(BodyState& bs) {
     }
     if (!IsFinitePose(pos, rot)) {
         bs.rb->WarnOnce(kWarnBodyPose, "transform pose is not finite; body left where it was");
+        bs.poseRefused = true;  // the write-back puts the body's pose back
         return;
     }
     btRigidBody& b = *bs.body;
@@ -1054,9 +1066,8 @@ void WorldImpl::PrepareBodies(float dt) {
             continue;
         }
         btRigidBody& b = *bs->body;
-        Rigidbody& rb = *bs->rb;
         if (bs->pendingTorque != Vec3(0) || bs->pendingAngularAccel != Vec3(0)) {
-            if (!rb.freezeRotation_) {
+            if (!bs->freezeRotation) {
                 const btVector3 dw = (b.getInvInertiaTensorWorld() * ToBt(bs->pendingTorque) +
                                       ToBt(bs->pendingAngularAccel)) *
                                      dt;
@@ -1066,14 +1077,14 @@ void WorldImpl::PrepareBodies(float dt) {
             bs->pendingTorque = Vec3(0);
             bs->pendingAngularAccel = Vec3(0);
         }
-        ClampSpin(b, rb.maxAngularVelocity_);
+        ClampSpin(b, bs->maxSpin);
         if (!b.isActive()) {
             bs->preStepVelocity = Vec3(0);
             continue;
         }
         // The velocity the solver will see: forces and gravity of this step included.
         btVector3 v = b.getLinearVelocity() + b.getTotalForce() * b.getInvMass() * dt;
-        if (rb.useGravity_) {
+        if (bs->useGravity) {
             v += ToBt(gravity_) * dt;
         }
         bs->preStepVelocity = ToRv(v);
@@ -1121,7 +1132,7 @@ void WorldImpl::RefreshWriteOrder() {
     writeOrder_.clear();
     for (auto& bs : bodies_) {
         bs->depth = 0;
-        for (const Transform* t = bs->rb->transform()->parent(); t; t = t->parent()) {
+        for (const Transform* t = bs->transform->parent(); t; t = t->parent()) {
             ++bs->depth;
         }
         writeOrder_.push_back(bs.get());
@@ -1141,7 +1152,7 @@ void WorldImpl::WriteBack() {
             continue;
         }
         btRigidBody& b = *bs->body;
-        Transform* t = bs->rb->transform();
+        Transform* t = bs->transform;
         const btTransform& tr = b.getWorldTransform();
         if (b.isActive()) {
             if (!IsFinite(tr.getOrigin()) || !IsFinite(b.getLinearVelocity()) ||
@@ -1156,14 +1167,18 @@ void WorldImpl::WriteBack() {
                 b.setAngularVelocity(btVector3(0, 0, 0));
                 continue;
             }
-            ClampSpin(b, bs->rb->maxAngularVelocity_);
+            ClampSpin(b, bs->maxSpin);
         }
         // Unmoved and not carried by a body above it: the transform is right.
+        // A body with no parent cannot be carried, and its transform was
+        // brought in line before the step, so it is not read at all.
         const bool stepped = !(tr.getOrigin() == bs->syncedBullet.getOrigin() &&
                                tr.getBasis() == bs->syncedBullet.getBasis());
-        if (!stepped && t->version() == bs->poseVersion) {
+        const bool carried = bs->depth > 0 && t->version() != bs->poseVersion;
+        if (!stepped && !carried && !bs->poseRefused) {
             continue;
         }
+        bs->poseRefused = false;
         parents.Write(*t, ToRv(tr.getOrigin()), ToRv(tr.getRotation()));
         bs->syncedPos = t->position();
         bs->syncedRot = t->rotation();

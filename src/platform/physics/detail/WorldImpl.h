@@ -145,6 +145,7 @@ private:
     uint64_t addedVersion_ = 0;
     uint64_t checkedLayers_ = 0;
     uint64_t checkedAdded_ = 0;
+    uint64_t checkedScales_ = 0;  // Transform::scaleVersion at CheckShapes' last look
     bool topologyDirty_ = true;
     bool shapesDirty_ = true;
     bool quiet_ = false;
