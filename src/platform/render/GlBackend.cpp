@@ -72,9 +72,18 @@ struct GpuTarget {
     bool drawn = false;
 };
 
+// The multisampled buffer the screen's passes draw into, resolved into the
+// window at the end of each frame.
+struct ScreenBuffer {
+    GLuint fbo = 0, color = 0, depth = 0;
+    bool texture = false;  // colour in a multisampled texture, else a renderbuffer
+    int width = 0, height = 0;
+    bool resolvedOnce = false;
+};
+
 class GlBackend final : public RenderBackend {
 public:
-    explicit GlBackend(bool gles) : gles_(gles) {}
+    GlBackend(bool gles, int samples) : gles_(gles), screenSamples_(samples) {}
     ~GlBackend() override;
 
     bool Init(std::string& error);
@@ -90,7 +99,8 @@ public:
 
 private:
     bool Compile(Program& p, const char* what, const std::string& defines, const char* vs,
-                 const char* fs);
+                 const char* fs, bool multisampleTextures = false);
+    void MakeScreenColor(GLenum format, int width, int height);
     bool MakeShadowMap(int size);
     void FreeShadowMap();
     GLuint TextureOf(const Texture* t);
@@ -105,7 +115,10 @@ private:
                       const std::vector<DrawBatch>& batches, bool blended);
     void DrawOutlines(const CameraPass& pass);
     void DrawQuads(const FrameData& frame, const CameraPass& pass);
-    void DrawUi(const FrameData& frame);
+    bool DrawUi(const FrameData& frame, GLuint screen);
+    GLuint ScreenFramebuffer(int width, int height);
+    void ResolveScreen(int width, int height);
+    void FreeScreenBuffer();
     Program* ProgramFor(const Material& m);
     void SetPassUniforms(Program& p, const FrameData& frame, const CameraPass& pass);
     void SetMaterialUniforms(Program& p, const Material& m, const CameraPass& pass);
@@ -117,9 +130,10 @@ private:
     int64_t frameNo_ = 0;
     int errorReports_ = 0;
 
-    Program lit_, unlit_, water_, shadow_, outline_, quad_, ui_;
+    Program lit_, unlit_, water_, shadow_, outline_, quad_, ui_, resolve_;
     bool litOk_ = false, unlitOk_ = false, waterOk_ = false, shadowProgOk_ = false;
-    bool outlineOk_ = false, quadOk_ = false, uiOk_ = false;
+    bool outlineOk_ = false, quadOk_ = false, uiOk_ = false, resolveOk_ = false;
+    GLuint resolveVao_ = 0;
     bool shadowsOk_ = false;  // depth texture, framebuffer and shader all work
     int shadowSize_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
@@ -133,6 +147,8 @@ private:
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     size_t uiVboCapacity_ = 0, uiIboCapacity_ = 0;
     GLuint white_ = 0;
+    int screenSamples_;  // 0: the screen's passes draw straight into the window
+    ScreenBuffer screen_;
 
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
@@ -190,13 +206,15 @@ GLuint CompileStage(GLenum stage, const std::string& source, const char* what) {
 }  // namespace
 
 bool GlBackend::Compile(Program& p, const char* what, const std::string& defines, const char* vs,
-                        const char* fs) {
+                        const char* fs, bool multisampleTextures) {
     if (p.id) {
         glDeleteProgram(p.id);
         p = Program{};
     }
-    GLuint v = CompileStage(GL_VERTEX_SHADER, glsl::Assemble(gles_, defines, vs), what);
-    GLuint f = CompileStage(GL_FRAGMENT_SHADER, glsl::Assemble(gles_, defines, fs), what);
+    GLuint v = CompileStage(GL_VERTEX_SHADER,
+                            glsl::Assemble(gles_, defines, vs, multisampleTextures), what);
+    GLuint f = CompileStage(GL_FRAGMENT_SHADER,
+                            glsl::Assemble(gles_, defines, fs, multisampleTextures), what);
     if (!v || !f) {
         glDeleteShader(v);
         glDeleteShader(f);
@@ -278,6 +296,9 @@ bool GlBackend::Init(std::string& error) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbufferSize_);
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport_);
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    screenSamples_ = std::clamp(screenSamples_, 0, static_cast<int>(maxSamples));
 
     shadowsOk_ = MakeShadowMap(RenderSettings::Current().shadowMapSize);
     shadowProgOk_ =
@@ -299,6 +320,17 @@ bool GlBackend::Init(std::string& error) {
     outlineOk_ = Compile(outline_, "outline", "", glsl::kOutlineVertex, glsl::kOutlineFragment);
     quadOk_ = Compile(quad_, "sprite", "", glsl::kQuadVertex, glsl::kQuadFragment);
     uiOk_ = Compile(ui_, "interface", "", glsl::kUiVertex, glsl::kUiFragment);
+#if !defined(RARAVEDU_GLES3_DIRECT)
+    // The screen's samples are averaged by a shader of ours where the context
+    // has multisampled textures: a software driver compiles its own resolve
+    // blit anew every run (~60 ms of the first frame), ours comes from its
+    // shader cache. Elsewhere the blit resolves.
+    if (screenSamples_ > 0 && version >= (gles_ ? 31 : 32)) {
+        resolveOk_ =
+            Compile(resolve_, "resolve", "", glsl::kResolveVertex, glsl::kResolveFragment, true);
+        glGenVertexArrays(1, &resolveVao_);
+    }
+#endif
     if (!litOk_ && !unlitOk_) {
         LogError("render: no surface shader works; the 3D pass is off");
     } else if (!litOk_) {
@@ -355,7 +387,8 @@ bool GlBackend::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
     CheckErrors("start-up");
-    Log("render: ", name_, shadowsOk_ ? ", shadows on" : ", no shadows");
+    Log("render: ", name_, shadowsOk_ ? ", shadows on" : ", no shadows",
+        screenSamples_ > 0 ? Str(", ", screenSamples_, "x MSAA") : "");
     return true;
 }
 
@@ -380,7 +413,8 @@ GlBackend::~GlBackend() {
         glDeleteRenderbuffers(1, &t.depth);
     }
     FreeShadowMap();
-    for (Program* p : {&lit_, &unlit_, &water_, &shadow_, &outline_, &quad_, &ui_}) {
+    FreeScreenBuffer();
+    for (Program* p : {&lit_, &unlit_, &water_, &shadow_, &outline_, &quad_, &ui_, &resolve_}) {
         if (p->id) {
             glDeleteProgram(p->id);
         }
@@ -393,6 +427,9 @@ GlBackend::~GlBackend() {
     glDeleteBuffers(1, &uiVbo_);
     glDeleteBuffers(1, &uiIbo_);
     glDeleteTextures(1, &white_);
+    if (resolveVao_) {
+        glDeleteVertexArrays(1, &resolveVao_);
+    }
 }
 
 void GlBackend::CheckErrors(const char* where) {
@@ -788,12 +825,12 @@ void GlBackend::DrawQuads(const FrameData& frame, const CameraPass& pass) {
     (void)frame;
 }
 
-void GlBackend::DrawUi(const FrameData& frame) {
+bool GlBackend::DrawUi(const FrameData& frame, GLuint screen) {
     const UiDrawList* ui = frame.ui;
     if (!uiOk_ || !ui || ui->commands.empty() || ui->vertices.empty()) {
-        return;
+        return false;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
     glViewport(0, 0, frame.screenWidth, frame.screenHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -828,6 +865,138 @@ void GlBackend::DrawUi(const FrameData& frame) {
                        reinterpret_cast<void*>(static_cast<size_t>(c.firstIndex) * 4));
     }
     glDisable(GL_SCISSOR_TEST);
+    return true;
+}
+
+GLuint GlBackend::ScreenFramebuffer(int width, int height) {
+    if (screenSamples_ <= 0 || width <= 0 || height <= 0) {
+        return 0;
+    }
+    if (screen_.fbo && screen_.width == width && screen_.height == height) {
+        return screen_.fbo;
+    }
+    FreeScreenBuffer();
+    // A multisampled buffer resolves only into the very format of the
+    // window's: with alpha or without.
+    constexpr GLenum kBackLeft = 0x0402;  // desktop GL's name of the back buffer
+    GLint alpha = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, gles_ ? GL_BACK : kBackLeft,
+                                          GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+    const GLenum format = alpha > 0 ? GL_RGBA8 : GL_RGB8;
+    MakeScreenColor(format, width, height);
+    glGenRenderbuffers(1, &screen_.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, screen_.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, screenSamples_, GL_DEPTH24_STENCIL8, width,
+                                     height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &screen_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen_.fbo);
+    if (screen_.texture) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE,
+                               screen_.color, 0);
+    } else {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  screen_.color);
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              screen_.depth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        LogWarning("render: no ", screenSamples_, "x MSAA screen buffer (framebuffer status 0x",
+                   Str(status), "); drawing without MSAA");
+        FreeScreenBuffer();
+        screenSamples_ = 0;
+        return 0;
+    }
+    screen_.width = width;
+    screen_.height = height;
+    return screen_.fbo;
+}
+
+void GlBackend::MakeScreenColor(GLenum format, int width, int height) {
+#if !defined(RARAVEDU_GLES3_DIRECT)
+    if (resolveOk_) {
+        glGenTextures(1, &screen_.color);
+        screen_.texture = true;
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, screen_.color);
+        if (gles_) {
+            glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, screenSamples_, format, width,
+                                      height, GL_TRUE);
+        } else {
+            glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, screenSamples_, format, width,
+                                    height, GL_TRUE);
+        }
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        return;
+    }
+#endif
+    glGenRenderbuffers(1, &screen_.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, screen_.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, screenSamples_, format, width, height);
+}
+
+void GlBackend::ResolveScreen(int width, int height) {
+    if (!screen_.resolvedOnce) {
+        CheckErrors("drawing");  // so that what follows is the resolve's alone
+    }
+    glDisable(GL_SCISSOR_TEST);
+    if (screen_.texture) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glUseProgram(resolve_.id);
+        bound_ = &resolve_;
+        resolve_.Set("uScreen", 0);
+        resolve_.Set("uSamples", screenSamples_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, screen_.color);
+        glBindVertexArray(resolveVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.fbo);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    if (gles_) {
+        // A tiled GPU then need not write the samples back to memory.
+        const GLenum parts[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_STENCIL_ATTACHMENT};
+        glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, parts);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (screen_.resolvedOnce) {
+        return;
+    }
+    screen_.resolvedOnce = true;
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+        // This frame is lost; the next ones draw straight into the window.
+        LogWarning("render: the MSAA screen buffer does not resolve into the window (GL error 0x",
+                   Str(static_cast<unsigned>(e)), "); drawing without MSAA");
+        FreeScreenBuffer();
+        screenSamples_ = 0;
+    }
+}
+
+void GlBackend::FreeScreenBuffer() {
+    if (screen_.fbo) {
+        glDeleteFramebuffers(1, &screen_.fbo);
+    }
+    if (screen_.color && screen_.texture) {
+        glDeleteTextures(1, &screen_.color);
+    } else if (screen_.color) {
+        glDeleteRenderbuffers(1, &screen_.color);
+    }
+    if (screen_.depth) {
+        glDeleteRenderbuffers(1, &screen_.depth);
+    }
+    screen_ = ScreenBuffer{};
 }
 
 void GlBackend::BeginPassState() {
@@ -851,6 +1020,8 @@ void GlBackend::Draw(const FrameData& frame) {
                frame.quadIndices.size() * sizeof(uint32_t));
         glBindVertexArray(0);
     }
+    const GLuint screen = ScreenFramebuffer(frame.screenWidth, frame.screenHeight);
+    bool screenDrawn = false;
     for (size_t i = 0; i < frame.passes.size(); ++i) {
         const CameraPass& pass = frame.passes[i];
         // A camera under a full-screen one (the map's intro view over the
@@ -860,7 +1031,7 @@ void GlBackend::Draw(const FrameData& frame) {
         }
         BeginPassState();
         DrawShadow(pass);
-        GLuint fbo = 0;
+        GLuint fbo = screen;
         if (pass.target) {
             GpuTarget* t = TargetOf(pass.target);
             if (!t) {
@@ -868,6 +1039,8 @@ void GlBackend::Draw(const FrameData& frame) {
             }
             t->drawn = true;
             fbo = t->fbo;
+        } else {
+            screenDrawn = true;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         const ViewportRect& v = pass.viewport;
@@ -899,8 +1072,11 @@ void GlBackend::Draw(const FrameData& frame) {
         glDisable(GL_SCISSOR_TEST);
     }
     glBindVertexArray(0);
-    DrawUi(frame);
+    screenDrawn = DrawUi(frame, screen) || screenDrawn;
     glBindVertexArray(0);
+    if (screen && screenDrawn) {
+        ResolveScreen(frame.screenWidth, frame.screenHeight);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
@@ -1000,7 +1176,7 @@ std::unique_ptr<RenderBackend> CreateGlBackend(Window& window, std::string& erro
         return nullptr;
     }
     window.MakeCurrent();
-    auto backend = std::make_unique<GlBackend>(window.gles());
+    auto backend = std::make_unique<GlBackend>(window.gles(), window.msaaSamples());
     if (!backend->Init(error)) {
         return nullptr;
     }

@@ -2,12 +2,17 @@
 
 namespace rv::glsl {
 
-std::string Assemble(bool gles, const std::string& defines, const char* body) {
-    std::string s = gles ? "#version 300 es\n"
-                           "precision highp float;\n"
-                           "precision highp int;\n"
-                           "precision highp sampler2DShadow;\n"
-                         : "#version 330 core\n";
+std::string Assemble(bool gles, const std::string& defines, const char* body,
+                     bool multisampleTextures) {
+    std::string s = !gles                 ? "#version 330 core\n"
+                    : multisampleTextures ? "#version 310 es\n"
+                                            "precision highp sampler2DMS;\n"
+                                          : "#version 300 es\n";
+    if (gles) {
+        s += "precision highp float;\n"
+             "precision highp int;\n"
+             "precision highp sampler2DShadow;\n";
+    }
     return s + defines + body;
 }
 
@@ -249,6 +254,28 @@ in vec4 vColor;
 out vec4 oColor;
 uniform sampler2D uMainTex;
 void main() { oColor = vColor * texture(uMainTex, vUv); }
+)";
+
+// The screen's samples averaged into the window: one triangle over it all.
+const char* const kResolveVertex = R"(
+void main() {
+    vec2 corner = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+const char* const kResolveFragment = R"(
+uniform sampler2DMS uScreen;
+uniform int uSamples;
+out vec4 oColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < uSamples; ++i) {
+        sum += texelFetch(uScreen, p, i);
+    }
+    oColor = sum / float(uSamples);
+}
 )";
 
 }  // namespace rv::glsl

@@ -16,8 +16,12 @@ extern const char* const kQuadVertex;
 extern const char* const kQuadFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
+extern const char* const kResolveVertex;
+extern const char* const kResolveFragment;
 
 // Version line for the context, then `defines` ("#define LIT\n"...), then the body.
-[[nodiscard]] std::string Assemble(bool gles, const std::string& defines, const char* body);
+// `multisampleTextures` asks for GLSL ES 3.10 on ES contexts, for sampler2DMS.
+[[nodiscard]] std::string Assemble(bool gles, const std::string& defines, const char* body,
+                                   bool multisampleTextures = false);
 
 }  // namespace rv::glsl

@@ -90,7 +90,6 @@ bool RealDisplay() {
 
 struct ContextTry {
     bool es = true;
-    int samples = 0;
 };
 
 void SetContextAttributes(const ContextTry& t) {
@@ -105,8 +104,11 @@ void SetContextAttributes(const ContextTry& t) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, t.samples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, t.samples);
+    // The renderer smooths into a buffer of its own: a software driver
+    // resolves a multisampled window by one sample, after compiling for
+    // ~150 ms of the first frame.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 
 }  // namespace
@@ -208,39 +210,34 @@ bool Window::Open(const WindowOptions& options) {
     flags |= options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     const int w = std::max(options.width, 1), h = std::max(options.height, 1);
 
-#if defined(RARAVEDU_GLES3_DIRECT)
-    const bool kinds[] = {true};  // linked to GLES 3: nothing else can draw
-#else
-    const bool kinds[] = {true, false};
-#endif
-    std::vector<ContextTry> tries;
-    for (bool es : kinds) {
-        if (options.msaaSamples > 0) {
-            tries.push_back({es, options.msaaSamples});
-        }
-        tries.push_back({es, 0});
-    }
+    // SDL reaches GL on X11 through GLX unless told otherwise, and its GLX
+    // start makes and drops a context of its own to read the extensions: a
+    // software driver spends ~70 ms on that one. EGL, as on a phone, makes
+    // only ours; GLX stays as the fallback. SDL_VIDEO_X11_FORCE_EGL in the
+    // environment still decides.
     std::string failures;
-    for (const ContextTry& t : tries) {
-        SetContextAttributes(t);
-        const std::string what = Str(t.es ? "OpenGL ES 3.0" : "OpenGL 3.3 core",
-                                     t.samples > 0 ? Str(" with ", t.samples, "x MSAA") : "");
-        impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                         SDL_WINDOWPOS_CENTERED, w, h, flags);
-        if (!impl_->window) {
-            failures += Str("; window for ", what, ": ", SDL_GetError());
-            continue;
+    std::string through;
+    auto forceEgl = [&through](const char* value) {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, value);
+        const bool egl = SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE);
+        through = egl ? " through EGL" : " through GLX";
+    };
+    if (std::string(SDL_GetCurrentVideoDriver()) == "x11") {
+        forceEgl("1");
+        if (!MakeContext(options, flags, true, failures)) {
+            // SDL keeps to EGL once it has switched: only a fresh start of
+            // its video goes back to GLX.
+            Log("window: no context", through, failures, "; starting again");
+            failures = Str(";", through, failures, "; then");
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            forceEgl("0");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                failures += Str(": cannot start SDL video again: ", SDL_GetError());
+            }
         }
-        impl_->context = SDL_GL_CreateContext(impl_->window);
-        if (impl_->context) {
-            impl_->made = t;
-            impl_->es = t.es;
-            contextName_ = what;
-            break;
-        }
-        failures += Str("; ", what, ": ", SDL_GetError());
-        SDL_DestroyWindow(impl_->window);
-        impl_->window = nullptr;
+    }
+    if (!isOpen()) {
+        MakeContext(options, flags, false, failures);
     }
     if (!isOpen()) {
         error_ = Str("cannot create a ", w, "x", h,
@@ -256,11 +253,45 @@ bool Window::Open(const WindowOptions& options) {
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
         LogWarning("window: no vertical sync (", SDL_GetError(), ")");
     }
+    msaaSamples_ = std::max(options.msaaSamples, 0);
     quit_ = false;
     paused_ = false;
     UpdateScreen();
-    Log("window: ", drawableWidth(), "x", drawableHeight(), " pixels, ", contextName_);
+    Log("window: ", drawableWidth(), "x", drawableHeight(), " pixels, ", contextName_, through);
     return true;
+}
+
+bool Window::MakeContext(const WindowOptions& options, uint32_t flags, bool esOnly,
+                         std::string& failures) {
+#if defined(RARAVEDU_GLES3_DIRECT)
+    esOnly = true;  // linked to GLES 3: nothing else can draw
+#endif
+    std::vector<ContextTry> tries = {{true}};
+    if (!esOnly) {
+        tries.push_back({false});
+    }
+    const int w = std::max(options.width, 1), h = std::max(options.height, 1);
+    for (const ContextTry& t : tries) {
+        SetContextAttributes(t);
+        const std::string what = t.es ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+        impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                         SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!impl_->window) {
+            failures += Str("; window for ", what, ": ", SDL_GetError());
+            continue;
+        }
+        impl_->context = SDL_GL_CreateContext(impl_->window);
+        if (impl_->context) {
+            impl_->made = t;
+            impl_->es = t.es;
+            contextName_ = what;
+            return true;
+        }
+        failures += Str("; ", what, ": ", SDL_GetError());
+        SDL_DestroyWindow(impl_->window);
+        impl_->window = nullptr;
+    }
+    return false;
 }
 
 void Window::Close() {

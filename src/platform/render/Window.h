@@ -15,6 +15,7 @@
 #include "platform/input/Screen.h"
 #include "platform/scene/FrameLoop.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,7 +31,9 @@ struct WindowOptions {
     bool highDpi = true;
     bool hidden = false;
     bool vsync = true;
-    int msaaSamples = 4;  // 0 for none; dropped when the GPU refuses it
+    // Smoothing samples of the renderer's screen buffer (0 for none; fewer
+    // when the GPU refuses them). The window's own surface has none.
+    int msaaSamples = 4;
     bool pauseOnFocusLoss = true;
 };
 
@@ -81,6 +84,7 @@ public:
     // The context: GLES 3.0 or desktop GL 3.3 core.
     [[nodiscard]] bool gles() const;
     [[nodiscard]] const std::string& contextName() const { return contextName_; }
+    [[nodiscard]] int msaaSamples() const { return msaaSamples_; }
     // Called once a new context is current in place of a lost one.
     int AddContextResetListener(std::function<void()> onReset);
     void RemoveContextResetListener(int id);
@@ -103,6 +107,10 @@ public:
 private:
     struct Impl;
     void UpdateScreen();
+    // Tries the context kinds in order of preference (OpenGL ES 3 only, or
+    // then desktop GL); each failed attempt's reason is added to failures.
+    bool MakeContext(const WindowOptions& options, uint32_t flags, bool esOnly,
+                     std::string& failures);
     void SetPaused(bool paused);
     void ComeToForeground();
     void AdoptCurrentContext();
@@ -111,6 +119,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::string error_;
     std::string contextName_;
+    int msaaSamples_ = 0;
     bool quit_ = false;
     bool paused_ = false;
     int contextResets_ = 0;

@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <system_error>
 
 namespace rv {
@@ -67,7 +69,9 @@ fs::path Assets::Root() {
             return fs::path(env);
         }
         // Root() runs on every read: say it once per value, not once per file.
+        static std::mutex warning;  // reads come from workers too
         static std::string warnedFor;
+        const std::lock_guard<std::mutex> lock(warning);
         if (warnedFor != env) {
             warnedFor = env;
             LogWarning("<ASSETS> RARAVEDU_ASSETS=", env, " is not a folder; looking elsewhere");
@@ -83,9 +87,8 @@ fs::path Assets::Root() {
     }
     fs::path source = fs::path(RARAVEDU_SOURCE_DIR) / "assets";
     if (!IsFolder(source)) {
-        static bool logged = false;
-        if (!logged) {
-            logged = true;
+        static std::atomic<bool> logged = false;
+        if (!logged.exchange(true)) {
             LogError("<ASSETS> No assets folder found (set RARAVEDU_ASSETS); trying ",
                      source.string());
         }
