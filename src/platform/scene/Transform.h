@@ -6,6 +6,7 @@
 #include "platform/core/Math.h"
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +60,21 @@ public:
     // transform is re-parented: while it stays, no lossy scale changed.
     [[nodiscard]] static uint64_t scaleVersion();
 
+    // Moves of watched transforms (own or of a parent, new parents) are
+    // logged, so per-tick work can visit only what moved. Counted: each Watch
+    // needs an Unwatch. A move is logged when it finds the transform clean;
+    // further moves before its next read are not.
+    void Watch() { ++watchers_; }
+    void Unwatch();
+    // The log is a sequence of positions. Entries may name transforms since
+    // destroyed: a reader must use only those it knows to be alive.
+    [[nodiscard]] static uint64_t movesEnd();
+    // The moves logged from position `from` on; false when some of them were
+    // dropped (the log overflowed or another reader forgot them).
+    [[nodiscard]] static bool MovesSince(uint64_t from, std::span<Transform* const>& moves);
+    // Drops the entries before `upTo`.
+    static void ForgetMovesBefore(uint64_t upTo);
+
     [[nodiscard]] Vec3 TransformPoint(const Vec3& local) const;
     [[nodiscard]] Vec3 InverseTransformPoint(const Vec3& world) const;
     // Directions ignore scale; vectors include it.
@@ -105,6 +121,7 @@ private:
     mutable Mat4 inverse_{1};
     mutable Quat worldRotation_ = math::Identity();
     uint64_t version_ = 1;
+    uint16_t watchers_ = 0;
     mutable bool dirty_ = true;
     mutable bool inverseDirty_ = true;
     mutable bool rotationDirty_ = true;

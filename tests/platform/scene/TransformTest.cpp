@@ -54,6 +54,12 @@ TEST(TransformVersion, ChangesExactlyWhenTheWorldPoseMayHaveChanged) {
     EXPECT_EQ(c.leaf->version(), seen) << "nothing moved";
     (void)c.leaf->rotation();
     EXPECT_EQ(c.leaf->version(), seen) << "reads are not moves";
+    // Setting the pose a transform already has moves nothing, above or here.
+    c.root->SetPosition(c.root->position());
+    c.middle->SetLocalRotation(c.middle->localRotation());
+    c.middle->Rotate({0, 0, 0});
+    c.leaf->SetLocalPosition(c.leaf->localPosition());
+    EXPECT_EQ(c.leaf->version(), seen) << "poses set to what they were";
 
     const auto moved = [&](const char* what) {
         const uint64_t now = c.leaf->version();
@@ -72,6 +78,47 @@ TEST(TransformVersion, ChangesExactlyWhenTheWorldPoseMayHaveChanged) {
     moved("new parent");
     c.middle->SetLocalPosition({9, 9, 9});
     EXPECT_EQ(c.leaf->version(), seen) << "a former parent's move";
+}
+
+// The moves of a watched transform since a position in the log.
+int MovesOf(const Transform* t, uint64_t from) {
+    std::span<Transform* const> moves;
+    EXPECT_TRUE(Transform::MovesSince(from, moves));
+    int n = 0;
+    for (const Transform* m : moves) {
+        n += m == t ? 1 : 0;
+    }
+    return n;
+}
+
+TEST(TransformMoveLog, LogsWatchedTransformsOnceUntilTheyAreReadAgain) {
+    TestWorld world;
+    Chain c(world);
+    (void)c.leaf->version();
+    c.leaf->Watch();
+    uint64_t from = Transform::movesEnd();
+
+    c.root->SetLocalPosition({7, 0, 0});
+    c.root->SetLocalPosition({8, 0, 0});
+    EXPECT_EQ(MovesOf(c.leaf, from), 1) << "moved twice above, not read between";
+    EXPECT_EQ(MovesOf(c.root, from), 0) << "not watched";
+    (void)c.leaf->position();
+    c.middle->SetLocalRotation(math::Euler(0, 10, 0));
+    EXPECT_EQ(MovesOf(c.leaf, from), 2) << "read, then moved again";
+
+    from = Transform::movesEnd();
+    c.leaf->SetParent(c.root);
+    EXPECT_GE(MovesOf(c.leaf, from), 1) << "new parent";
+
+    from = Transform::movesEnd();
+    Transform::ForgetMovesBefore(from);
+    std::span<Transform* const> moves;
+    EXPECT_FALSE(Transform::MovesSince(from - 1, moves)) << "forgotten entries are a gap";
+
+    c.leaf->Unwatch();
+    (void)c.leaf->version();
+    c.leaf->SetLocalPosition({0, 0, 3});
+    EXPECT_EQ(MovesOf(c.leaf, from), 0) << "no longer watched";
 }
 
 }  // namespace
