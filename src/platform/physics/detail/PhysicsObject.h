@@ -81,6 +81,8 @@ struct ColliderState {
     Vec3 syncedPos{0};
     Quat syncedRot{1, 0, 0, 0};
 
+    bool moved = false;  // its transform moved since its pose was last pushed
+
     // Child of a body's compound shape.
     int childIndex = -1;
     btTransform childLocal = btTransform::getIdentity();
@@ -108,6 +110,8 @@ struct BodyState {
     // Bullet's pose when the transform last matched it: a step that leaves
     // it so has nothing to write back.
     btTransform syncedBullet = btTransform::getIdentity();
+    uint64_t order = 0;        // joining order, which pose pushes keep
+    bool moved = false;        // as for ColliderState
     int depth = 0;             // ancestors of its transform, for parents-first write-back
     bool poseRefused = false;  // its transform's pose was not finite at the last push
     bool hasMovePosition = false;

@@ -15,6 +15,7 @@
 #include "platform/time/Time.h"
 
 #include <algorithm>
+#include <span>
 
 namespace rv::detail {
 namespace {
@@ -126,8 +127,10 @@ void WorldImpl::AddCollider(Collider& c) {
     st->id = nextId_++;
     if (st->controller) {
         ++ownersVersion_;
+        controllers_.push_back(st.get());
     }
     c.state_ = st.get();
+    Watch(st->transform, st.get(), nullptr);
     colliders_.push_back(std::move(st));
     topologyDirty_ = true;
 }
@@ -141,7 +144,9 @@ void WorldImpl::RemoveCollider(Collider& c, bool quiet) {
     Detach(*st);
     if (st->controller) {
         ++ownersVersion_;
+        std::erase(controllers_, st);
     }
+    Unwatch(st->transform, st, nullptr);
     c.state_ = nullptr;
     auto it = std::find_if(colliders_.begin(), colliders_.end(),
                            [st](const auto& p) { return p.get() == st; });
@@ -212,6 +217,8 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     bs->body->setUserPointer(&obj);
 
     rb.state_ = bs.get();
+    bs->order = nextBodyOrder_++;
+    Watch(t, nullptr, bs.get());
     ApplyBodySettings(*bs);
     if (!rb.isKinematic_) {
         bs->body->setLinearVelocity(ToBt(rb.velocity_));
@@ -249,6 +256,8 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
         st->childIndex = -1;
     }
     rb.state_ = nullptr;
+    Unwatch(bs->transform, nullptr, bs);
+    std::erase(compounds_, bs);
     auto it =
         std::find_if(bodies_.begin(), bodies_.end(), [bs](const auto& p) { return p.get() == bs; });
     if (it != bodies_.end()) {
@@ -566,6 +575,10 @@ void WorldImpl::RebuildBodyShape(BodyState& bs) {
         b.setCollisionShape(bs.compound.get());
     }
     bs.shapeDirty = false;
+    std::erase(compounds_, &bs);
+    if (bs.compound) {
+        compounds_.push_back(&bs);
+    }
     ApplyBodySettings(bs);
     if (inWorld) {
         AddObject(bs.obj, &b);
@@ -786,6 +799,7 @@ void WorldImpl::Step(float dt) {
             UpdateDamping(*bs);
         }
     }
+    TakeMoves();
     CheckHierarchy();
     CheckShapes();
     CheckLayers();
@@ -808,6 +822,7 @@ void WorldImpl::Step(float dt) {
 }
 
 void WorldImpl::SyncTransforms() {
+    TakeMoves();
     CheckHierarchy();
     CheckShapes();
     CheckLayers();
@@ -887,21 +902,126 @@ void WorldImpl::CheckShapes() {
         return;
     }
     checkedScales_ = scales;
-    for (auto& st : colliders_) {
-        if (st->home == HomeKind::None) {
-            continue;
+    // Scales change only with a move of the transform or a parent.
+    const auto check = [this](ColliderState& st) {
+        if (st.home == HomeKind::None) {
+            return;
         }
-        // Scales change only with a move of the transform or a parent.
-        const uint64_t version = st->transform->version();
-        if (version == st->scaleVersion) {
-            continue;
+        const uint64_t version = st.transform->version();
+        if (version == st.scaleVersion) {
+            return;
         }
-        st->scaleVersion = version;
-        if (st->transform->lossyScale() != st->scale) {
-            st->shapeDirty = true;
+        st.scaleVersion = version;
+        if (st.transform->lossyScale() != st.scale) {
+            st.shapeDirty = true;
             shapesDirty_ = true;
         }
+    };
+    if (everythingMoved_) {
+        for (auto& st : colliders_) {
+            check(*st);
+        }
+        return;
     }
+    for (ColliderState* st : movedColliders_) {
+        check(*st);
+    }
+}
+
+void WorldImpl::Watch(Transform* t, ColliderState* st, BodyState* bs) {
+    t->Watch();
+    Watched& w = watched_[t];
+    if (st) {
+        w.colliders.push_back(st);
+        MarkMoved(*st);
+    }
+    if (bs) {
+        w.bodies.push_back(bs);
+        MarkMoved(*bs);
+    }
+}
+
+void WorldImpl::Unwatch(Transform* t, const ColliderState* st, const BodyState* bs) {
+    auto it = watched_.find(t);
+    if (it == watched_.end()) {
+        return;
+    }
+    t->Unwatch();
+    if (st) {
+        std::erase(it->second.colliders, st);
+        std::erase(movedColliders_, st);
+    }
+    if (bs) {
+        std::erase(it->second.bodies, bs);
+        std::erase(movedBodies_, bs);
+    }
+    if (it->second.colliders.empty() && it->second.bodies.empty()) {
+        watched_.erase(it);
+    }
+}
+
+void WorldImpl::MarkMoved(ColliderState& st) {
+    if (!st.moved) {
+        st.moved = true;
+        movedColliders_.push_back(&st);
+    }
+}
+
+void WorldImpl::MarkMoved(BodyState& bs) {
+    if (!bs.moved) {
+        bs.moved = true;
+        movedBodies_.push_back(&bs);
+    }
+}
+
+void WorldImpl::TakeMoves() {
+    std::span<Transform* const> moves;
+    if (!Transform::MovesSince(movesRead_, moves)) {
+        everythingMoved_ = true;
+    } else if (!everythingMoved_) {
+        for (Transform* t : moves) {
+            // Entries of transforms nobody here watches may be gone: only
+            // the address is looked up.
+            auto it = watched_.find(t);
+            if (it == watched_.end()) {
+                continue;
+            }
+            for (ColliderState* st : it->second.colliders) {
+                MarkMoved(*st);
+            }
+            for (BodyState* bs : it->second.bodies) {
+                MarkMoved(*bs);
+            }
+        }
+    }
+    movesRead_ = Transform::movesEnd();
+    Transform::ForgetMovesBefore(movesRead_);
+    // A move is logged only when it finds its transform clean: read every
+    // moved one now, so the next move of each is logged.
+    if (everythingMoved_) {
+        for (auto& [t, w] : watched_) {
+            (void)t->version();
+        }
+        return;
+    }
+    for (ColliderState* st : movedColliders_) {
+        (void)st->transform->version();
+    }
+    for (BodyState* bs : movedBodies_) {
+        (void)bs->transform->version();
+    }
+}
+
+void WorldImpl::ClearMoved() {
+    for (ColliderState* st : movedColliders_) {
+        st->moved = false;
+    }
+    for (BodyState* bs : movedBodies_) {
+        bs->moved = false;
+    }
+    movedColliders_.clear();
+    movedBodies_.clear();
+    everythingMoved_ = false;
 }
 
 void WorldImpl::CheckLayers() {
@@ -938,7 +1058,7 @@ void WorldImpl::RefreshAabb(btCollisionObject* o) {
     }
 }
 
-void WorldImpl::PushPoses() {
+void WorldImpl::PushAllPoses() {
     for (auto& st : colliders_) {
         if (st->obj.inWorld &&
             (st->home == HomeKind::Standalone || st->home == HomeKind::Controller)) {
@@ -949,6 +1069,37 @@ void WorldImpl::PushPoses() {
         PushBodyPose(*bs);
         PushChildPoses(*bs);
     }
+}
+
+void WorldImpl::PushPoses() {
+    if (everythingMoved_) {
+        PushAllPoses();
+        ClearMoved();
+        return;
+    }
+    // What moved, and what may move on its own, in the order of a push of
+    // everything: the broadphase sees its updates in the same order.
+    for (ColliderState* st : controllers_) {
+        MarkMoved(*st);
+    }
+    std::sort(movedColliders_.begin(), movedColliders_.end(),
+              [](const ColliderState* a, const ColliderState* b) { return a->id < b->id; });
+    for (ColliderState* st : movedColliders_) {
+        if (st->obj.inWorld &&
+            (st->home == HomeKind::Standalone || st->home == HomeKind::Controller)) {
+            PushStandalonePose(*st);
+        }
+    }
+    for (BodyState* bs : compounds_) {
+        MarkMoved(*bs);
+    }
+    std::sort(movedBodies_.begin(), movedBodies_.end(),
+              [](const BodyState* a, const BodyState* b) { return a->order < b->order; });
+    for (BodyState* bs : movedBodies_) {
+        PushBodyPose(*bs);
+        PushChildPoses(*bs);
+    }
+    ClearMoved();
 }
 
 void WorldImpl::PushStandalonePose(ColliderState& st) {
