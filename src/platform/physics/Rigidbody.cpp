@@ -273,7 +273,7 @@ void Rigidbody::MovePosition(const Vec3& p) {
     if (state_) {
         state_->hasMovePosition = true;
         state_->movePosition = p;
-        state_->world->QueueMove(*state_);
+        state_->world->MarkMoved(*state_);
     } else {
         transform()->SetPosition(p);
     }
@@ -287,7 +287,7 @@ void Rigidbody::MoveRotation(const Quat& q) {
     if (state_) {
         state_->hasMoveRotation = true;
         state_->moveRotation = glm::normalize(q);
-        state_->world->QueueMove(*state_);
+        state_->world->MarkMoved(*state_);
     } else {
         transform()->SetRotation(glm::normalize(q));
     }

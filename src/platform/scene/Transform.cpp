@@ -13,49 +13,21 @@ namespace {
 uint64_t g_lastVersion = 1;
 uint64_t g_hierarchyVersion = 1;
 uint64_t g_scaleVersion = 1;
-
-// Moves of watched transforms; position g_movesBase is g_moves[0].
-constexpr size_t kMaxLoggedMoves = 1 << 16;
-std::vector<Transform*> g_moves;
-uint64_t g_movesBase = 0;
-
-void LogMove(Transform* t) {
-    if (g_moves.size() >= kMaxLoggedMoves) {
-        // Nobody reads it: readers behind see a gap and look at everything.
-        g_movesBase += g_moves.size();
-        g_moves.clear();
-    }
-    g_moves.push_back(t);
-}
 }  // namespace
 
-void Transform::Unwatch() {
-    if (watchers_ > 0) {
-        --watchers_;
-    }
+void Transform::Watch(TransformWatcher* watcher) {
+    watcher->nextWatcher_ = watchers_;
+    watchers_ = watcher;
 }
 
-uint64_t Transform::movesEnd() {
-    return g_movesBase + g_moves.size();
-}
-
-bool Transform::MovesSince(uint64_t from, std::span<Transform* const>& moves) {
-    const uint64_t end = movesEnd();
-    if (from < g_movesBase || from > end) {
-        moves = {};
-        return false;
+void Transform::Unwatch(TransformWatcher* watcher) {
+    for (TransformWatcher** w = &watchers_; *w; w = &(*w)->nextWatcher_) {
+        if (*w == watcher) {
+            *w = watcher->nextWatcher_;
+            watcher->nextWatcher_ = nullptr;
+            return;
+        }
     }
-    moves = std::span<Transform* const>(g_moves).subspan(static_cast<size_t>(from - g_movesBase));
-    return true;
-}
-
-void Transform::ForgetMovesBefore(uint64_t upTo) {
-    if (upTo <= g_movesBase) {
-        return;
-    }
-    const uint64_t drop = std::min<uint64_t>(upTo - g_movesBase, g_moves.size());
-    g_moves.erase(g_moves.begin(), g_moves.begin() + static_cast<std::ptrdiff_t>(drop));
-    g_movesBase += drop;
 }
 
 uint64_t Transform::hierarchyVersion() {
@@ -107,8 +79,10 @@ void Transform::MarkDirty() {
     }
     dirty_ = inverseDirty_ = rotationDirty_ = true;
     version_ = ++g_lastVersion;
-    if (watchers_ > 0) {
-        LogMove(this);
+    for (TransformWatcher* w = watchers_; w;) {
+        TransformWatcher* next = w->nextWatcher_;  // it may unwatch itself
+        w->TransformMoved(*this);
+        w = next;
     }
     for (Transform* c : children_) {
         c->MarkDirty();

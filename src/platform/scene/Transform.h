@@ -6,13 +6,29 @@
 #include "platform/core/Math.h"
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 #include <vector>
 
 namespace rv {
 
 class GameObject;
+class Transform;
+
+class TransformWatcher {
+public:
+    virtual void TransformMoved(Transform& moved) = 0;
+
+    TransformWatcher(const TransformWatcher&) = delete;
+    TransformWatcher& operator=(const TransformWatcher&) = delete;
+
+protected:
+    TransformWatcher() = default;
+    ~TransformWatcher() = default;
+
+private:
+    friend class Transform;
+    TransformWatcher* nextWatcher_ = nullptr;
+};
 
 class Transform {
 public:
@@ -60,20 +76,13 @@ public:
     // transform is re-parented: while it stays, no lossy scale changed.
     [[nodiscard]] static uint64_t scaleVersion();
 
-    // Moves of watched transforms (own or of a parent, new parents) are
-    // logged, so per-tick work can visit only what moved. Counted: each Watch
-    // needs an Unwatch. A move is logged when it finds the transform clean;
-    // further moves before its next read are not.
-    void Watch() { ++watchers_; }
-    void Unwatch();
-    // The log is a sequence of positions. Entries may name transforms since
-    // destroyed: a reader must use only those it knows to be alive.
-    [[nodiscard]] static uint64_t movesEnd();
-    // The moves logged from position `from` on; false when some of them were
-    // dropped (the log overflowed or another reader forgot them).
-    [[nodiscard]] static bool MovesSince(uint64_t from, std::span<Transform* const>& moves);
-    // Drops the entries before `upTo`.
-    static void ForgetMovesBefore(uint64_t upTo);
+    // Watchers are told of every move that finds this transform clean (its
+    // own, a parent's, a new parent), so per-tick work can visit only what
+    // moved; moves before its next read are not told again. A watcher stays
+    // on one transform until it is unwatched, which must happen before
+    // either goes.
+    void Watch(TransformWatcher* watcher);
+    void Unwatch(TransformWatcher* watcher);
 
     [[nodiscard]] Vec3 TransformPoint(const Vec3& local) const;
     [[nodiscard]] Vec3 InverseTransformPoint(const Vec3& world) const;
@@ -121,7 +130,7 @@ private:
     mutable Mat4 inverse_{1};
     mutable Quat worldRotation_ = math::Identity();
     uint64_t version_ = 1;
-    uint16_t watchers_ = 0;
+    TransformWatcher* watchers_ = nullptr;
     mutable bool dirty_ = true;
     mutable bool inverseDirty_ = true;
     mutable bool rotationDirty_ = true;

@@ -1,6 +1,6 @@
 // A step pushes to Bullet only the poses of transforms that moved since the
 // last one. Each case below changes a collider's pose in one way, after the
-// world's first full push, and the world must see it at the next step.
+// first steps have pushed everything, and the world must see it at the next.
 #include "PhysicsFixture.h"
 
 #include <cmath>
@@ -60,6 +60,7 @@ void MakeKinematic(Scene& s) {
 }
 
 void DestroyQueued(Scene& s, PosePushTest& t);
+void WatchedTwice(Scene& s, PosePushTest& t);
 
 const PoseCase kCases[] = {
     {"moved by game code", nullptr,
@@ -125,11 +126,7 @@ const PoseCase kCases[] = {
          rb->SetIsKinematic(false);
      }},
     {"moved beside colliders destroyed while queued", nullptr, DestroyQueued},
-    {"moved while another reader forgot the log", nullptr,
-     [](Scene& s, PosePushTest&) {
-         s.target->transform()->SetPosition({5, 0.5f, 0});
-         Transform::ForgetMovesBefore(Transform::movesEnd());
-     }},
+    {"moved while another watcher leaves as it is told", nullptr, WatchedTwice},
 };
 
 // A watched collider moved and destroyed with no step between, and one made
@@ -145,6 +142,23 @@ void DestroyQueued(Scene& s, PosePushTest& t) {
     s.target->transform()->SetPosition({5, 0.5f, 0});
 }
 
+// Another reader of the same transform that stops watching when told.
+class LeavingWatcher : public TransformWatcher {
+public:
+    void TransformMoved(Transform& moved) override {
+        moved.Unwatch(this);
+        ++told;
+    }
+    int told = 0;
+};
+
+void WatchedTwice(Scene& s, PosePushTest& /*t*/) {
+    static LeavingWatcher watcher;
+    s.target->transform()->Watch(&watcher);
+    s.target->transform()->SetPosition({5, 0.5f, 0});
+    EXPECT_EQ(watcher.told, 1);
+}
+
 void PosePushTest::Run(const PoseCase& c) {
     Scene s;
     s.holder = world.Create("Holder");
@@ -157,7 +171,7 @@ void PosePushTest::Run(const PoseCase& c) {
     if (c.prepare) {
         c.prepare(s);
     }
-    Ticks(3);  // past the first push, which looks at everything
+    Ticks(3);  // past the first push, of everything just made
     ASSERT_NEAR(TopAt(0), 1.0f, 1e-3f) << c.name;
 
     c.act(s, *this);

@@ -80,45 +80,44 @@ TEST(TransformVersion, ChangesExactlyWhenTheWorldPoseMayHaveChanged) {
     EXPECT_EQ(c.leaf->version(), seen) << "a former parent's move";
 }
 
-// The moves of a watched transform since a position in the log.
-int MovesOf(const Transform* t, uint64_t from) {
-    std::span<Transform* const> moves;
-    EXPECT_TRUE(Transform::MovesSince(from, moves));
-    int n = 0;
-    for (const Transform* m : moves) {
-        n += m == t ? 1 : 0;
+// Counts what it is told, and can read the transform as a reader would.
+class CountingWatcher : public TransformWatcher {
+public:
+    void TransformMoved(Transform& moved) override {
+        ++told;
+        last = &moved;
     }
-    return n;
-}
+    int told = 0;
+    Transform* last = nullptr;
+};
 
-TEST(TransformMoveLog, LogsWatchedTransformsOnceUntilTheyAreReadAgain) {
+TEST(TransformWatcher, IsToldOfMovesThatFindItsTransformCleanAndNoOthers) {
     TestWorld world;
     Chain c(world);
     (void)c.leaf->version();
-    c.leaf->Watch();
-    uint64_t from = Transform::movesEnd();
+    CountingWatcher leaf, other;
+    c.leaf->Watch(&leaf);
+    c.leaf->Watch(&other);
 
     c.root->SetLocalPosition({7, 0, 0});
     c.root->SetLocalPosition({8, 0, 0});
-    EXPECT_EQ(MovesOf(c.leaf, from), 1) << "moved twice above, not read between";
-    EXPECT_EQ(MovesOf(c.root, from), 0) << "not watched";
+    EXPECT_EQ(leaf.told, 1) << "moved twice above, not read between";
+    EXPECT_EQ(leaf.last, c.leaf);
+    EXPECT_EQ(other.told, 1) << "every watcher is told";
     (void)c.leaf->position();
     c.middle->SetLocalRotation(math::Euler(0, 10, 0));
-    EXPECT_EQ(MovesOf(c.leaf, from), 2) << "read, then moved again";
-
-    from = Transform::movesEnd();
+    EXPECT_EQ(leaf.told, 2) << "read, then moved again";
+    (void)c.leaf->version();
     c.leaf->SetParent(c.root);
-    EXPECT_GE(MovesOf(c.leaf, from), 1) << "new parent";
+    EXPECT_GE(leaf.told, 3) << "new parent";
 
-    from = Transform::movesEnd();
-    Transform::ForgetMovesBefore(from);
-    std::span<Transform* const> moves;
-    EXPECT_FALSE(Transform::MovesSince(from - 1, moves)) << "forgotten entries are a gap";
-
-    c.leaf->Unwatch();
+    c.leaf->Unwatch(&other);
+    const int before = leaf.told;
     (void)c.leaf->version();
     c.leaf->SetLocalPosition({0, 0, 3});
-    EXPECT_EQ(MovesOf(c.leaf, from), 0) << "no longer watched";
+    EXPECT_EQ(leaf.told, before + 1);
+    EXPECT_EQ(other.told, before) << "no longer told once unwatched";
+    c.leaf->Unwatch(&leaf);
 }
 
 }  // namespace

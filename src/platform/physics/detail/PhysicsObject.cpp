@@ -2,9 +2,18 @@
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/detail/WorldImpl.h"
 #include "platform/scene/GameObject.h"
 
 namespace rv::detail {
+
+void ColliderState::TransformMoved(Transform& /*moved*/) {
+    world->MarkMoved(*this);
+}
+
+void BodyState::TransformMoved(Transform& /*moved*/) {
+    world->MarkMoved(*this);
+}
 
 ColliderState* ResolveCollider(const PhysicsObject& obj, int childIndex) {
     if (obj.single) {

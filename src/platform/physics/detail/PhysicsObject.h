@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/physics/detail/ShapeDesc.h"
+#include "platform/scene/Transform.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -15,7 +16,6 @@ namespace rv {
 class Collider;
 class CharacterController;
 class Rigidbody;
-class Transform;
 }  // namespace rv
 
 namespace rv::detail {
@@ -45,7 +45,10 @@ struct PhysicsObject {
     bool inWorld = false;
 };
 
-struct ColliderState {
+// Both watch their transform: a move queues them for the next pose push.
+struct ColliderState : TransformWatcher {
+    void TransformMoved(Transform& moved) override;
+
     WorldImpl* world = nullptr;
     Collider* collider = nullptr;
     Transform* transform = nullptr;             // the collider's, kept: per-tick checks read it
@@ -88,7 +91,9 @@ struct ColliderState {
     btTransform childLocal = btTransform::getIdentity();
 };
 
-struct BodyState {
+struct BodyState : TransformWatcher {
+    void TransformMoved(Transform& moved) override;
+
     WorldImpl* world = nullptr;
     Rigidbody* rb = nullptr;
     // The body's transform and the settings the step reads, kept here so a

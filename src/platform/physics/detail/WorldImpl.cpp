@@ -15,7 +15,6 @@
 #include "platform/time/Time.h"
 
 #include <algorithm>
-#include <span>
 
 namespace rv::detail {
 namespace {
@@ -94,12 +93,15 @@ WorldImpl::~WorldImpl() {
     for (WorldListener* l : listeners) {
         l->WorldGone();
     }
+    // Components still here have their objects, and so their transforms.
     for (auto& st : colliders_) {
         RemoveObject(st->obj);
+        st->transform->Unwatch(st.get());
         st->collider->state_ = nullptr;
     }
     for (auto& bs : bodies_) {
         RemoveObject(bs->obj);
+        bs->transform->Unwatch(bs.get());
         Rigidbody& rb = *bs->rb;
         if (!rb.isKinematic_) {
             rb.velocity_ = ToRv(bs->body->getLinearVelocity());
@@ -130,7 +132,8 @@ void WorldImpl::AddCollider(Collider& c) {
         controllers_.push_back(st.get());
     }
     c.state_ = st.get();
-    Watch(st->transform, st.get(), nullptr);
+    st->transform->Watch(st.get());
+    MarkMoved(*st);
     colliders_.push_back(std::move(st));
     topologyDirty_ = true;
 }
@@ -146,7 +149,8 @@ void WorldImpl::RemoveCollider(Collider& c, bool quiet) {
         ++ownersVersion_;
         std::erase(controllers_, st);
     }
-    Unwatch(st->transform, st, nullptr);
+    st->transform->Unwatch(st);
+    std::erase(movedColliders_, st);
     c.state_ = nullptr;
     auto it = std::find_if(colliders_.begin(), colliders_.end(),
                            [st](const auto& p) { return p.get() == st; });
@@ -218,7 +222,8 @@ void WorldImpl::AddBody(Rigidbody& rb) {
 
     rb.state_ = bs.get();
     bs->order = nextBodyOrder_++;
-    Watch(t, nullptr, bs.get());
+    t->Watch(bs.get());
+    MarkMoved(*bs);
     ApplyBodySettings(*bs);
     if (!rb.isKinematic_) {
         bs->body->setLinearVelocity(ToBt(rb.velocity_));
@@ -256,7 +261,8 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
         st->childIndex = -1;
     }
     rb.state_ = nullptr;
-    Unwatch(bs->transform, nullptr, bs);
+    bs->transform->Unwatch(bs);
+    std::erase(movedBodies_, bs);
     std::erase(compounds_, bs);
     auto it =
         std::find_if(bodies_.begin(), bodies_.end(), [bs](const auto& p) { return p.get() == bs; });
@@ -799,7 +805,6 @@ void WorldImpl::Step(float dt) {
             UpdateDamping(*bs);
         }
     }
-    TakeMoves();
     CheckHierarchy();
     CheckShapes();
     CheckLayers();
@@ -822,7 +827,6 @@ void WorldImpl::Step(float dt) {
 }
 
 void WorldImpl::SyncTransforms() {
-    TakeMoves();
     CheckHierarchy();
     CheckShapes();
     CheckLayers();
@@ -917,46 +921,8 @@ void WorldImpl::CheckShapes() {
             shapesDirty_ = true;
         }
     };
-    if (everythingMoved_) {
-        for (auto& st : colliders_) {
-            check(*st);
-        }
-        return;
-    }
     for (ColliderState* st : movedColliders_) {
         check(*st);
-    }
-}
-
-void WorldImpl::Watch(Transform* t, ColliderState* st, BodyState* bs) {
-    t->Watch();
-    Watched& w = watched_[t];
-    if (st) {
-        w.colliders.push_back(st);
-        MarkMoved(*st);
-    }
-    if (bs) {
-        w.bodies.push_back(bs);
-        MarkMoved(*bs);
-    }
-}
-
-void WorldImpl::Unwatch(Transform* t, const ColliderState* st, const BodyState* bs) {
-    auto it = watched_.find(t);
-    if (it == watched_.end()) {
-        return;
-    }
-    t->Unwatch();
-    if (st) {
-        std::erase(it->second.colliders, st);
-        std::erase(movedColliders_, st);
-    }
-    if (bs) {
-        std::erase(it->second.bodies, bs);
-        std::erase(movedBodies_, bs);
-    }
-    if (it->second.colliders.empty() && it->second.bodies.empty()) {
-        watched_.erase(it);
     }
 }
 
@@ -972,56 +938,6 @@ void WorldImpl::MarkMoved(BodyState& bs) {
         bs.moved = true;
         movedBodies_.push_back(&bs);
     }
-}
-
-void WorldImpl::TakeMoves() {
-    std::span<Transform* const> moves;
-    if (!Transform::MovesSince(movesRead_, moves)) {
-        everythingMoved_ = true;
-    } else if (!everythingMoved_) {
-        for (Transform* t : moves) {
-            // Entries of transforms nobody here watches may be gone: only
-            // the address is looked up.
-            auto it = watched_.find(t);
-            if (it == watched_.end()) {
-                continue;
-            }
-            for (ColliderState* st : it->second.colliders) {
-                MarkMoved(*st);
-            }
-            for (BodyState* bs : it->second.bodies) {
-                MarkMoved(*bs);
-            }
-        }
-    }
-    movesRead_ = Transform::movesEnd();
-    Transform::ForgetMovesBefore(movesRead_);
-    // A move is logged only when it finds its transform clean: read every
-    // moved one now, so the next move of each is logged.
-    if (everythingMoved_) {
-        for (auto& [t, w] : watched_) {
-            (void)t->version();
-        }
-        return;
-    }
-    for (ColliderState* st : movedColliders_) {
-        (void)st->transform->version();
-    }
-    for (BodyState* bs : movedBodies_) {
-        (void)bs->transform->version();
-    }
-}
-
-void WorldImpl::ClearMoved() {
-    for (ColliderState* st : movedColliders_) {
-        st->moved = false;
-    }
-    for (BodyState* bs : movedBodies_) {
-        bs->moved = false;
-    }
-    movedColliders_.clear();
-    movedBodies_.clear();
-    everythingMoved_ = false;
 }
 
 void WorldImpl::CheckLayers() {
@@ -1058,48 +974,61 @@ void WorldImpl::RefreshAabb(btCollisionObject* o) {
     }
 }
 
-void WorldImpl::PushAllPoses() {
-    for (auto& st : colliders_) {
-        if (st->obj.inWorld &&
-            (st->home == HomeKind::Standalone || st->home == HomeKind::Controller)) {
-            PushStandalonePose(*st);
-        }
-    }
-    for (auto& bs : bodies_) {
-        PushBodyPose(*bs);
-        PushChildPoses(*bs);
-    }
-}
+namespace {
 
-void WorldImpl::PushPoses() {
-    if (everythingMoved_) {
-        PushAllPoses();
-        ClearMoved();
+// Moves the queue into `out` in the order of `all`: sorted while it is short,
+// picked out of `all` when much of it is queued.
+template <typename State, typename Before>
+void TakeInOrder(std::vector<State*>& queue, const std::vector<std::unique_ptr<State>>& all,
+                 std::vector<State*>& out, Before before) {
+    out.clear();
+    if (queue.size() * 4 > all.size()) {
+        for (const auto& state : all) {
+            if (state->moved) {
+                out.push_back(state.get());
+            }
+        }
+        queue.clear();
         return;
     }
-    // What moved, and what may move on its own, in the order of a push of
-    // everything: the broadphase sees its updates in the same order.
+    out.swap(queue);
+    std::sort(out.begin(), out.end(), before);
+}
+
+}  // namespace
+
+void WorldImpl::PushPoses() {
+    // What moved, and what may move on its own, in joining order: the
+    // broadphase sees its updates in the order a push of everything would
+    // give them. A move made while pushing queues its object for the next.
     for (ColliderState* st : controllers_) {
         MarkMoved(*st);
-    }
-    std::sort(movedColliders_.begin(), movedColliders_.end(),
-              [](const ColliderState* a, const ColliderState* b) { return a->id < b->id; });
-    for (ColliderState* st : movedColliders_) {
-        if (st->obj.inWorld &&
-            (st->home == HomeKind::Standalone || st->home == HomeKind::Controller)) {
-            PushStandalonePose(*st);
-        }
     }
     for (BodyState* bs : compounds_) {
         MarkMoved(*bs);
     }
-    std::sort(movedBodies_.begin(), movedBodies_.end(),
-              [](const BodyState* a, const BodyState* b) { return a->order < b->order; });
-    for (BodyState* bs : movedBodies_) {
+    TakeInOrder(movedColliders_, colliders_, pushingColliders_,
+                [](const ColliderState* a, const ColliderState* b) { return a->id < b->id; });
+    TakeInOrder(movedBodies_, bodies_, pushingBodies_,
+                [](const BodyState* a, const BodyState* b) { return a->order < b->order; });
+    for (ColliderState* st : pushingColliders_) {
+        st->moved = false;
+        // Read even when not pushed: a transform is told of a move only
+        // when the move finds it clean.
+        (void)st->transform->version();
+        if (st->obj.inWorld &&
+            (st->home == HomeKind::Standalone || st->home == HomeKind::Controller)) {
+            PushStandalonePose(*st);
+        }
+    }
+    for (BodyState* bs : pushingBodies_) {
+        bs->moved = false;
+        (void)bs->transform->version();
         PushBodyPose(*bs);
         PushChildPoses(*bs);
     }
-    ClearMoved();
+    pushingColliders_.clear();
+    pushingBodies_.clear();
 }
 
 void WorldImpl::PushStandalonePose(ColliderState& st) {
@@ -1330,7 +1259,12 @@ void WorldImpl::WriteBack() {
             continue;
         }
         bs->poseRefused = false;
+        // Its own write needs no push, Bullet has that pose; what the write
+        // carries below it is queued as usual.
+        const bool queued = bs->moved;
+        bs->moved = true;
         parents.Write(*t, ToRv(tr.getOrigin()), ToRv(tr.getRotation()));
+        bs->moved = queued;
         bs->syncedPos = t->position();
         bs->syncedRot = t->rotation();
         bs->syncedBullet = tr;

@@ -12,7 +12,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace rv {
@@ -75,8 +74,10 @@ public:
     // ragdoll's parts); null restores the body's own group. Reset when the
     // body leaves the world.
     void SetBodyGroup(BodyState& bs, const void* group);
-    // A MovePosition or MoveRotation waits for the next pose push.
-    void QueueMove(BodyState& bs) { MarkMoved(bs); }
+    // Queued for the next scale check and pose push: their transform moved,
+    // or a MovePosition or MoveRotation waits.
+    void MarkMoved(ColliderState& st);
+    void MarkMoved(BodyState& bs);
 
     [[nodiscard]] btDiscreteDynamicsWorld& bullet() { return *world_; }
     [[nodiscard]] const btDiscreteDynamicsWorld& bullet() const { return *world_; }
@@ -99,16 +100,8 @@ private:
 
     void CheckHierarchy();
     void CheckShapes();
-    // Moved transforms are read from the transforms' move log: only their
-    // colliders and bodies are looked at by the scale check and pose push.
-    void Watch(Transform* t, ColliderState* st, BodyState* bs);
-    void Unwatch(Transform* t, const ColliderState* st, const BodyState* bs);
-    void MarkMoved(ColliderState& st);
-    void MarkMoved(BodyState& bs);
-    void TakeMoves();
-    void ClearMoved();
+    // Only what moved is looked at by the scale check and the pose push.
     void PushPoses();
-    void PushAllPoses();
     // The object's box for the broadphase, now unless it is an awake trigger
     // and a step follows that boxes it anyway.
     void RefreshAabb(btCollisionObject* o);
@@ -143,18 +136,14 @@ private:
     uint64_t writeOrderHierarchy_ = 0;
     ContactTracker contacts_;
     std::vector<WorldListener*> listeners_;
-    struct Watched {
-        std::vector<ColliderState*> colliders;
-        std::vector<BodyState*> bodies;
-    };
-    std::unordered_map<const Transform*, Watched> watched_;
     std::vector<ColliderState*> movedColliders_;
     std::vector<BodyState*> movedBodies_;
     std::vector<ColliderState*> controllers_;  // pushed every time: a centre moves on its own
     std::vector<BodyState*> compounds_;        // bodies whose children may move inside them
-    uint64_t movesRead_ = 0;                   // position in the transforms' move log
+    // The queues as a push takes them, kept for their room.
+    std::vector<ColliderState*> pushingColliders_;
+    std::vector<BodyState*> pushingBodies_;
     uint64_t nextBodyOrder_ = 1;
-    bool everythingMoved_ = true;  // a gap in the log: look at everything
     Vec3 gravity_;
     float stepTime_ = 0.02f;
     uint32_t nextId_ = 1;
