@@ -512,15 +512,17 @@ bool MapPictures::CheckFolder(const std::filesystem::path& folder,
     const auto check = [&](const std::string& name, const std::string& key, int width, int height) {
         const std::string file = FileName(name, key);
         wanted.push_back(file);
-        int w = 0, h = 0;
+        // Decoded whole: a file cut short behind its header fails only here.
+        PixelImage image;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(folder / file, ec)) {
             problems.push_back(file + ": missing");
-        } else if (!ReadImageSize((folder / file).string(), w, h)) {
+        } else if (!LoadImageFile((folder / file).string(), image)) {
             problems.push_back(file + ": not a picture");
-        } else if (w != width || h != height) {
-            problems.push_back(file + ": " + std::to_string(w) + "x" + std::to_string(h) +
-                               ", not " + std::to_string(width) + "x" + std::to_string(height));
+        } else if (image.width != width || image.height != height) {
+            problems.push_back(file + ": " + std::to_string(image.width) + "x" +
+                               std::to_string(image.height) + ", not " + std::to_string(width) +
+                               "x" + std::to_string(height));
         }
     };
     for (const Entry& e : maps) {

@@ -47,7 +47,7 @@ public:
     // or written.
     static bool WriteAll(Scene& scene, const std::filesystem::path& folder, std::string& error);
     // What is wrong with the pictures in `folder` for the maps of the build:
-    // one line for each map picture missing or of the wrong size, and for
+    // one line for each map picture missing, damaged or of the wrong size, and for
     // each picture file no map uses (a map file changed since it was drawn).
     // False with `error` when the maps cannot be listed.
     [[nodiscard]] static bool CheckFolder(const std::filesystem::path& folder,

@@ -180,8 +180,9 @@ TEST(MapPictures, TheCheckNamesEveryPictureThatIsWrong) {
     const std::vector<MapInfo>& maps = list.maps;
     ASSERT_GT(maps.size(), 5u);
     const std::string missing = ShippedName(maps[1].image), damaged = ShippedName(maps[2].icon),
-                      small = ShippedName(maps[3].image), old = ShippedName(maps[4].icon);
-    ASSERT_FALSE(missing.empty() || damaged.empty() || small.empty() || old.empty());
+                      small = ShippedName(maps[3].image), old = ShippedName(maps[4].icon),
+                      cut = ShippedName(maps[5].image);
+    ASSERT_FALSE(missing.empty() || damaged.empty() || small.empty() || old.empty() || cut.empty());
     fs::remove(dir / missing);
     std::ofstream(dir / damaged, std::ios::trunc) << "not a picture";
     PixelImage tiny;
@@ -191,6 +192,7 @@ TEST(MapPictures, TheCheckNamesEveryPictureThatIsWrong) {
     ASSERT_TRUE(WritePng((dir / small).string(), tiny));
     const std::string stale = maps[4].icon + "-0123456789abcdef.png";
     fs::rename(dir / old, dir / stale);
+    fs::resize_file(dir / cut, 200);  // a whole header, then nothing
 
     std::vector<std::string> problems;
     ASSERT_TRUE(MapPictures::CheckFolder(dir, problems, error)) << error;
@@ -198,6 +200,7 @@ TEST(MapPictures, TheCheckNamesEveryPictureThatIsWrong) {
     const std::set<std::string> expected = {
         missing + ": missing",
         damaged + ": not a picture",
+        cut + ": not a picture",
         small + ": 8x8, not 384x256",
         old + ": missing",
         stale + ": no map's picture (drawn from another version of its map?)",
@@ -227,13 +230,8 @@ size_t Colours(const UiTexture& t) {
     return seen.size();
 }
 
-TEST(MapPicturesWindow, DrawnOnceKeptAndDrawnAgainWhenDamaged) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        GTEST_SKIP() << "run under xvfb-run";
-    }
-    const fs::path dir =
-        fs::temp_directory_path() / ("raravedu-mappics-win-" + std::to_string(getpid()));
+// A small window on the first arena, its files under `dir`.
+RunOptions SmallWindow(const fs::path& dir) {
     RunOptions options;
     options.scene = 2;
     options.width = 270;
@@ -241,8 +239,18 @@ TEST(MapPicturesWindow, DrawnOnceKeptAndDrawnAgainWhenDamaged) {
     options.screenshot = (dir / "shot.png").string();
     options.dataDir = (dir / "data").string();
     options.logLevel = "warn";
+    return options;
+}
+
+TEST(MapPicturesWindow, DrawnOnceKeptAndDrawnAgainWhenDamaged) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        GTEST_SKIP() << "run under xvfb-run";
+    }
+    const fs::path dir =
+        fs::temp_directory_path() / ("raravedu-mappics-win-" + std::to_string(getpid()));
     {
-        Game game(options);
+        Game game(SmallWindow(dir));
         std::string error;
         ASSERT_TRUE(game.Init(error)) << error;
         const std::vector<MapInfo>& maps = Maps::Shared().maps;
@@ -346,15 +354,8 @@ TEST(MapPicturesWindow, ShippedPicturesShownAndOnlyTheBadOnesDrawn) {
     const fs::path shipped = dir / "shipped";
     fs::create_directories(dir);
     fs::copy(MapPictures::ShippedFolder(), shipped);
-    RunOptions options;
-    options.scene = 2;
-    options.width = 270;
-    options.height = 480;
-    options.screenshot = (dir / "shot.png").string();
-    options.dataDir = (dir / "data").string();
-    options.logLevel = "warn";
     {
-        Game game(options);
+        Game game(SmallWindow(dir));
         std::string error;
         ASSERT_TRUE(game.Init(error)) << error;
         const std::vector<MapInfo>& maps = Maps::Shared().maps;
