@@ -167,8 +167,8 @@ void FrameBuilder::Prepare(float interpolation, bool blendPoses, bool writeFlags
             slot.renderer->item_ = static_cast<uint32_t>(items_.size());
             itemInstances_.push_back(MakeInstance(model));
         }
-        items_.push_back(
-            {slot.renderer, TransformSphere(r->mesh->bounds(), model), slot.layerBit, kNoInstance, i});
+        items_.push_back({slot.renderer, TransformSphere(r->mesh->bounds(), model), slot.layerBit,
+                          kNoInstance, i});
     }
     for (SpriteRenderer* s : SpriteRenderer::All()) {
         const Mat4& now = s->transform()->localToWorldMatrix();

@@ -9,7 +9,7 @@
 namespace rv {
 namespace {
 std::vector<MeshRenderer*> g_renderers;
-size_t g_leftSlots = 0;          // slots of renderers that left, not yet dropped
+size_t g_leftSlots = 0;            // slots of renderers that left, not yet dropped
 uint64_t g_slotLayersVersion = 0;  // GameObject::layersVersion the layer bits match
 }  // namespace
 
@@ -109,7 +109,8 @@ void MeshRenderer::OnEnable() {
         return;
     }
     slot_ = static_cast<uint32_t>(slots_.size());
-    slots_.push_back({PoseHistory{}, transform(), this, 1u << gameObject()->layer(), false, drawn_});
+    slots_.push_back(
+        {PoseHistory{}, transform(), this, 1u << gameObject()->layer(), false, drawn_});
     detail::JoinList(g_renderers, this);
 }
 
