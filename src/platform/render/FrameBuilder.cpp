@@ -117,8 +117,8 @@ int CountDrawCalls(const FrameData& frame) {
 }
 
 void FrameBuilder::FrameStart() {
-    for (MeshRenderer* r : MeshRenderer::All()) {
-        r->history_.Rebase(*r->transform());
+    for (MeshRenderer::Slot& slot : MeshRenderer::Slots()) {
+        slot.history.Rebase(*slot.transform);
     }
     for (SpriteRenderer* s : SpriteRenderer::All()) {
         s->history_.Rebase(*s->transform());
@@ -129,8 +129,8 @@ void FrameBuilder::FrameStart() {
 }
 
 void FrameBuilder::RecordTick() {
-    for (MeshRenderer* r : MeshRenderer::All()) {
-        r->history_.Record(*r->transform());
+    for (MeshRenderer::Slot& slot : MeshRenderer::Slots()) {
+        slot.history.Record(*slot.transform);
     }
     for (SpriteRenderer* s : SpriteRenderer::All()) {
         s->history_.Record(*s->transform());
@@ -144,28 +144,31 @@ void FrameBuilder::Prepare(float interpolation, bool blendPoses, bool writeFlags
     interpolation_ = interpolation;
     items_.clear();
     itemInstances_.clear();
-    for (MeshRenderer* r : MeshRenderer::All()) {
+    std::vector<MeshRenderer::Slot>& slots = MeshRenderer::Slots();
+    for (uint32_t i = 0; i < slots.size(); ++i) {
+        MeshRenderer::Slot& slot = slots[i];
         if (writeFlags) {
-            r->visible_ = false;
+            slot.visible = false;
         }
+        const MeshRenderer* r = slot.renderer;
         if (!r->mesh || r->materials.empty() || !r->mesh->Drawable()) {
             continue;
         }
-        const Mat4& now = r->transform()->localToWorldMatrix();
+        const Mat4& now = slot.transform->localToWorldMatrix();
         if (!math::IsFinite(Vec3(now[3])) || !math::IsFinite(Vec3(now[0])) ||
             !math::IsFinite(Vec3(now[1])) || !math::IsFinite(Vec3(now[2]))) {
             continue;  // a broken pose is neither drawn nor visible
         }
-        const Mat4 model = blendPoses ? r->history_.Blend(now, interpolation) : now;
+        const Mat4 model = blendPoses ? slot.history.Blend(now, interpolation) : now;
         if (writeFlags) {
-            r->drawn_ = model;
+            slot.drawn = model;
         }
-        const int layer = r->gameObject()->layer();
         if (forDrawing) {
-            r->item_ = static_cast<uint32_t>(items_.size());
+            slot.renderer->item_ = static_cast<uint32_t>(items_.size());
             itemInstances_.push_back(MakeInstance(model));
         }
-        items_.push_back({r, TransformSphere(r->mesh->bounds(), model), 1u << layer, kNoInstance});
+        items_.push_back({slot.renderer, TransformSphere(r->mesh->bounds(), model), slot.layerBit,
+                          kNoInstance, i});
     }
     for (SpriteRenderer* s : SpriteRenderer::All()) {
         const Mat4& now = s->transform()->localToWorldMatrix();
@@ -179,6 +182,15 @@ void FrameBuilder::Prepare(float interpolation, bool blendPoses, bool writeFlags
             p->visible_ = false;
         }
     }
+}
+
+int FrameBuilder::CountVisible() const {
+    const std::vector<MeshRenderer::Slot>& slots = MeshRenderer::Slots();
+    int n = 0;
+    for (const Item& item : items_) {
+        n += slots[item.slot].visible ? 1 : 0;
+    }
+    return n;
 }
 
 void FrameBuilder::CollectCameras() {
@@ -219,9 +231,7 @@ void FrameBuilder::Build(FrameData& frame, float interpolation) {
     frame.screenHeight = Screen::Height();
     stats_.cameras = static_cast<int>(cameras_.size());
     stats_.renderers = static_cast<int>(items_.size());
-    for (const Item& item : items_) {
-        stats_.visibleRenderers += item.renderer->isVisible() ? 1 : 0;
-    }
+    stats_.visibleRenderers = CountVisible();
     stats_.instances = static_cast<int>(frame.instances.size());
 }
 
@@ -229,13 +239,14 @@ void FrameBuilder::BuildVisibility(float interpolation) {
     stats_ = {};
     Prepare(interpolation, true, true, false);
     CollectCameras();
+    std::vector<MeshRenderer::Slot>& slots = MeshRenderer::Slots();
     for (const Camera* c : cameras_) {
         const Mat4 pose = c->history_.Blend(c->transform()->localToWorldMatrix(), interpolation);
         const Frustum frustum(c->projectionMatrix() * Camera::ViewFromPose(pose));
         const uint32_t mask = c->cullingMask;
         for (const Item& item : items_) {
             if (InView(item.sphere, item.layerBit, mask, frustum)) {
-                item.renderer->visible_ = true;
+                slots[item.slot].visible = true;
             }
         }
         for (SpriteRenderer* s : SpriteRenderer::All()) {
@@ -253,9 +264,7 @@ void FrameBuilder::BuildVisibility(float interpolation) {
     }
     stats_.cameras = static_cast<int>(cameras_.size());
     stats_.renderers = static_cast<int>(items_.size());
-    for (const Item& item : items_) {
-        stats_.visibleRenderers += item.renderer->isVisible() ? 1 : 0;
-    }
+    stats_.visibleRenderers = CountVisible();
 }
 
 void FrameBuilder::BuildSingle(FrameData& frame, const Camera& camera) {
@@ -314,6 +323,7 @@ void FrameBuilder::BuildPass(FrameData& frame, const Camera& camera, const Mat4&
 
     opaque_.clear();
     blended_.clear();
+    std::vector<MeshRenderer::Slot>& slots = MeshRenderer::Slots();
     for (uint32_t i = 0; i < items_.size(); ++i) {
         Item& item = items_[i];
         item.passInstance = kNoInstance;
@@ -321,7 +331,7 @@ void FrameBuilder::BuildPass(FrameData& frame, const Camera& camera, const Mat4&
             continue;
         }
         if (writeFlags) {
-            item.renderer->visible_ = true;
+            slots[item.slot].visible = true;
         }
         const Mesh* mesh = item.renderer->mesh.get();
         const float depth = glm::dot(item.sphere.center - pass.position, forward);

@@ -56,6 +56,7 @@ private:
         BoundingSphere sphere;
         uint32_t layerBit;
         uint32_t passInstance;  // instance index in the pass being built
+        uint32_t slot;          // the renderer's place in MeshRenderer's dense state
     };
     struct Entry {
         const Material* material;  // null in the shadow pass
@@ -75,6 +76,8 @@ private:
     // `forDrawing` also makes each item's instance data and outline lookup.
     void Prepare(float interpolation, bool blendPoses, bool writeFlags, bool forDrawing);
     void CollectCameras();
+    // Items an enabled camera saw in this frame.
+    [[nodiscard]] int CountVisible() const;
     void BuildPass(FrameData& frame, const Camera& camera, const Mat4& cameraPose, bool writeFlags);
     void BuildShadow(FrameData& frame, CameraPass& pass, const Camera& camera, float aspect);
     void BuildOutlines(CameraPass& pass);

@@ -1,6 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
 #include "platform/render/ComponentList.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
 #include <algorithm>
@@ -8,7 +9,11 @@
 namespace rv {
 namespace {
 std::vector<MeshRenderer*> g_renderers;
-}
+size_t g_leftSlots = 0;            // slots of renderers that left, not yet dropped
+uint64_t g_slotLayersVersion = 0;  // GameObject::layersVersion the layer bits match
+}  // namespace
+
+std::vector<MeshRenderer::Slot> MeshRenderer::slots_;
 
 MeshRenderer::MeshRenderer(MeshPtr m, MaterialPtr material) : mesh(std::move(m)) {
     if (material) {
@@ -17,6 +22,53 @@ MeshRenderer::MeshRenderer(MeshPtr m, MaterialPtr material) : mesh(std::move(m))
 }
 
 MeshRenderer::~MeshRenderer() {
+    Leave();
+}
+
+bool MeshRenderer::isVisible() const {
+    return slot_ != kNoSlot && slots_[slot_].visible;
+}
+
+Mat4 MeshRenderer::drawnMatrix() const {
+    return slot_ != kNoSlot ? slots_[slot_].drawn : drawn_;
+}
+
+std::vector<MeshRenderer::Slot>& MeshRenderer::Slots() {
+    if (g_leftSlots > 0) {
+        // One pass keeping the order; the renderers that moved learn their new place.
+        size_t kept = 0;
+        for (Slot& slot : slots_) {
+            if (slot.renderer) {
+                slot.renderer->slot_ = static_cast<uint32_t>(kept);
+                slots_[kept++] = slot;
+            }
+        }
+        slots_.resize(kept);
+        g_leftSlots = 0;
+    }
+    if (g_slotLayersVersion != GameObject::layersVersion()) {
+        RefreshLayers(slots_);
+    }
+    return slots_;
+}
+
+void MeshRenderer::RefreshLayers(std::vector<Slot>& slots) {
+    for (Slot& slot : slots) {
+        if (slot.renderer) {
+            slot.layerBit = 1u << slot.renderer->gameObject()->layer();
+        }
+    }
+    g_slotLayersVersion = GameObject::layersVersion();
+}
+
+void MeshRenderer::Leave() {
+    if (slot_ != kNoSlot) {
+        Slot& slot = slots_[slot_];
+        drawn_ = slot.drawn;
+        slot.renderer = nullptr;
+        slot_ = kNoSlot;
+        ++g_leftSlots;
+    }
     detail::LeaveList(g_renderers, this);
 }
 
@@ -52,13 +104,18 @@ const std::vector<MeshRenderer*>& MeshRenderer::All() {
 }
 
 void MeshRenderer::OnEnable() {
-    history_.Reset();
+    if (slot_ != kNoSlot) {
+        slots_[slot_].history.Reset();
+        return;
+    }
+    slot_ = static_cast<uint32_t>(slots_.size());
+    slots_.push_back(
+        {PoseHistory{}, transform(), this, 1u << gameObject()->layer(), false, drawn_});
     detail::JoinList(g_renderers, this);
 }
 
 void MeshRenderer::OnDisable() {
-    visible_ = false;
-    detail::LeaveList(g_renderers, this);
+    Leave();
 }
 
 BoundingSphere TransformSphere(const BoundingSphere& local, const Mat4& world) {

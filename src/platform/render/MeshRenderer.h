@@ -24,7 +24,7 @@ public:
     std::vector<MaterialPtr> materials;
     bool castShadows = true;
 
-    [[nodiscard]] bool isVisible() const { return visible_; }
+    [[nodiscard]] bool isVisible() const;
     // First material, or null.
     [[nodiscard]] MaterialPtr material() const;
     // Replaces the first material (adds one when there is none).
@@ -35,7 +35,7 @@ public:
     // Bounding sphere in world space at the current pose.
     [[nodiscard]] BoundingSphere worldBounds() const;
     // The world matrix the last frame was drawn with (blended between ticks).
-    [[nodiscard]] const Mat4& drawnMatrix() const { return drawn_; }
+    [[nodiscard]] Mat4 drawnMatrix() const;
 
     [[nodiscard]] static const std::vector<MeshRenderer*>& All();
 
@@ -44,12 +44,33 @@ public:
 
 private:
     friend class FrameBuilder;
-    bool visible_ = false;
+    static constexpr uint32_t kNoSlot = 0xffffffffu;
+    // What each frame reads and writes of an enabled renderer, kept in one
+    // dense array in the order renderers joined, so the per-frame passes
+    // stream through it instead of visiting every renderer's own memory.
+    // Laid out on cache lines: the history's two poses, one line of every
+    // small field (the history's own included), the drawn pose.
+    struct alignas(64) Slot {
+        PoseHistory history;
+        const Transform* transform;
+        MeshRenderer* renderer;  // null once it left; dropped at the next Slots()
+        uint32_t layerBit;       // of the object's layer, kept with GameObject::layersVersion
+        bool visible;
+        alignas(64) Mat4 drawn;
+    };
+    // The live slots, in the order of All(); compacts what left since the last call.
+    static std::vector<Slot>& Slots();
+    // Brings every slot's layer bit up to date after a layer change.
+    static void RefreshLayers(std::vector<Slot>& slots);
+    void Leave();
+
+    static std::vector<Slot> slots_;
+
+    uint32_t slot_ = kNoSlot;
     // Index in the frame builder's item list of its last whole frame, so
     // outlines find their item without a lookup table; checked before use.
     uint32_t item_ = 0;
-    Mat4 drawn_{1};
-    PoseHistory history_;
+    Mat4 drawn_{1};  // kept from the slot while disabled
 };
 
 // World-space sphere of a mesh sphere under a world matrix.

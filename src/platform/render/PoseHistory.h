@@ -42,10 +42,12 @@ public:
 private:
     Mat4 previous_{1};
     Mat4 last_{1};
-    int count_ = 0;  // ticks recorded, up to 2
     // The transform version last_ was taken at (0: unknown), and whether the
     // two poses are one, so a further record of that version changes nothing.
+    // After the poses, so an owner can put its own small fields on the same
+    // cache line.
     uint64_t version_ = 0;
+    int count_ = 0;  // ticks recorded, up to 2
     bool atRest_ = false;
 };
 

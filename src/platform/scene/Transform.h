@@ -30,7 +30,8 @@ private:
     TransformWatcher* nextWatcher_ = nullptr;
 };
 
-class Transform {
+// Cache-line aligned: what reading the world matrix touches fills two lines.
+class alignas(64) Transform {
 public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
@@ -117,23 +118,27 @@ private:
     void Detach();
     static void HierarchyChanged();
 
-    GameObject* owner_;
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    Vec3 localPosition_{0};
-    Quat localRotation_ = math::Identity();
-    Vec3 localScale_{1};
+    // Laid out by use: what reading the world matrix touches comes first
+    // and together (flags, version, parent, matrix, then the local pose it
+    // is made from: 128 bytes), the rest after.
+    //
     // World caches, each computed on first use after a move. A dirty matrix
     // or rotation means every child's is dirty too, and the inverse is never
     // clean while the matrix is dirty.
-    mutable Mat4 world_{1};
-    mutable Mat4 inverse_{1};
-    mutable Quat worldRotation_ = math::Identity();
-    uint64_t version_ = 1;
-    TransformWatcher* watchers_ = nullptr;
     mutable bool dirty_ = true;
     mutable bool inverseDirty_ = true;
     mutable bool rotationDirty_ = true;
+    uint64_t version_ = 1;
+    Transform* parent_ = nullptr;
+    mutable Mat4 world_{1};
+    Quat localRotation_ = math::Identity();
+    Vec3 localPosition_{0};
+    Vec3 localScale_{1};
+    GameObject* owner_;
+    std::vector<Transform*> children_;
+    TransformWatcher* watchers_ = nullptr;  // told when a move finds this clean
+    mutable Quat worldRotation_ = math::Identity();
+    mutable Mat4 inverse_{1};
 };
 
 }  // namespace rv

@@ -119,6 +119,29 @@ TEST_F(Interpolation, TickMotionIsDrawnBetweenTheLastTwoTicks) {
     }
 }
 
+TEST_F(Interpolation, AHistoryStaysWithItsRendererWhenOthersLeave) {
+    MakeCamera({0, 0, -10}, {0, 0, 0});
+    MeshRenderer* still = MakeBall({0, 5, 0});
+    MeshRenderer* r = MakeBall({0, 0, 0});
+    r->gameObject()->AddComponent<TickMover>();
+    const float dt = 1.0f / 60.0f;
+    for (int frame = 1; frame <= 12; ++frame) {
+        if (frame == 6) {
+            scene.Destroy(still->gameObject());  // the mover's place in the lists shifts
+        }
+        Frame(dt);
+        const int ticks = static_cast<int>(Time::FixedTickCount());
+        const double left = static_cast<double>(frame) * dt - ticks * 0.02;
+        const float alpha = static_cast<float>(left / 0.02);
+        if (ticks < 2) {
+            continue;  // not enough history yet
+        }
+        EXPECT_NEAR(r->drawnMatrix()[3].x, static_cast<float>(ticks - 1) + alpha, 1e-3f)
+            << "frame " << frame;
+        EXPECT_EQ(r->drawnMatrix()[3].y, 0.0f) << "frame " << frame;
+    }
+}
+
 TEST_F(Interpolation, FrameMotionIsDrawnWhereItIs) {
     MakeCamera({0, 0, -10}, {0, 0, 0});
     MeshRenderer* r = MakeBall({0, 0, 0});

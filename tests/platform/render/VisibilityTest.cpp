@@ -92,6 +92,47 @@ TEST_F(VisibilityTest, DisabledRenderersCulledLayersAndViewportsAreNotVisible) {
     EXPECT_FALSE(a->isVisible());
 }
 
+TEST_F(VisibilityTest, RenderersThatLeaveOrJoinLeaveTheOthersTheirOwnState) {
+    // Alternately in and out of view, so a renderer reading a neighbour's
+    // flag or pose after the others leave shows.
+    std::vector<MeshRenderer*> balls;
+    for (int i = 0; i < 6; ++i) {
+        balls.push_back(MakeBall({0.5f * static_cast<float>(i), 0, i % 2 == 0 ? 10.0f : -10.0f}));
+    }
+    Frame();
+    const Mat4 keptPose = balls[1]->drawnMatrix();
+    balls[1]->SetEnabled(false);
+    scene.Destroy(balls[2]->gameObject());
+    balls[4]->SetEnabled(false);
+    Frame();
+    balls[4]->SetEnabled(true);  // joins again, last
+    Frame();
+    for (int i : {0, 3, 4, 5}) {
+        EXPECT_EQ(balls[i]->isVisible(), i % 2 == 0) << "ball " << i;
+        EXPECT_EQ(balls[i]->drawnMatrix(), balls[i]->transform()->localToWorldMatrix())
+            << "ball " << i;
+    }
+    EXPECT_FALSE(balls[1]->isVisible());
+    EXPECT_EQ(balls[1]->drawnMatrix(), keptPose) << "a disabled renderer keeps its last pose";
+    EXPECT_EQ(render.stats().renderers, 4);
+    EXPECT_EQ(render.stats().visibleRenderers, 2);
+}
+
+TEST_F(VisibilityTest, ALayerChangedBetweenFramesIsCulledOnTheNextOne) {
+    MeshRenderer* a = MakeBall({0, 0, 10}, 0.5f, "a");
+    MeshRenderer* b = MakeBall({0, 0, 10}, 0.5f, "b");
+    cam->cullingMask = ~(1u << 9);
+    Frame();
+    EXPECT_TRUE(b->isVisible());
+    b->gameObject()->SetLayer(9);
+    Frame();
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_FALSE(b->isVisible());
+    b->gameObject()->SetLayer(0);
+    Frame();
+    EXPECT_TRUE(b->isVisible());
+}
+
 TEST_F(VisibilityTest, ScaledParentsGrowTheBounds) {
     GameObject* parent = scene.CreateObject("Parent");
     MeshRenderer* ball = MakeBall({0, 0, 0});
