@@ -249,6 +249,8 @@ int HeadlessRun::Campaign() {
         total["cashVideos"] = shop.cashVideos();
         total["mapsPicked"] = shop.mapsPicked();
         total["mapScrolls"] = shop.mapScrolls();
+        total["skillPages"] = shop.skillPages();
+        total["privacyPages"] = shop.privacyPages();
         total["skinVideos"] = shop.skinVideos();
         total["skinsWorn"] = shop.skinsWorn();
     }

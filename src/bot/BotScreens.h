@@ -21,7 +21,20 @@ class RaraveduMenu;
 class Scene;
 
 // What a tap on the store panels does for the bot's errands (BotShopper).
-enum class ShopTap { None, Enter, Page, Buy, Upgrade, Cash, Map, Claim, Wear, Scroll };
+enum class ShopTap {
+    None,
+    Enter,
+    Page,
+    Buy,
+    Upgrade,
+    Cash,
+    Map,
+    Claim,
+    Wear,
+    Scroll,
+    About,
+    Privacy
+};
 
 struct ScreenChoice {
     Button* button = nullptr;

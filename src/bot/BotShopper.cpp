@@ -6,6 +6,7 @@
 #include "menus/MenuSkills.h"
 #include "menus/MenuSkins.h"
 #include "menus/RaraveduMenu.h"
+#include "platform/scene/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
@@ -64,6 +65,8 @@ void BotShopper::Plan(RaraveduMenu& menu) {
     mapPick_ = kNotDrawn;
     skinPick_ = -1;
     scrolls_ = 0;
+    look_ = Draw::notYet;
+    privacy_ = Draw::notYet;
     errand_ = Errand::None;
     if (!played_) {
         return;  // a fresh start goes straight to its first match
@@ -126,6 +129,9 @@ ScreenChoice BotShopper::Choose(RaraveduMenu& menu) {
     if (Shown(menu.menuSkills)) {
         return InSkills(menu);
     }
+    if (Shown(menu.menuSpeed) || Shown(menu.menuPower)) {
+        return InSkillLevels(menu);
+    }
     if (Shown(menu.menuMaps)) {
         return InMaps(menu);
     }
@@ -166,6 +172,9 @@ ScreenChoice BotShopper::InSkills(RaraveduMenu& menu) {
     if (!skills) {
         return Done();
     }
+    if (ScreenChoice about = LookUp(menu); about.button) {
+        return about;
+    }
     Button* first = speedNext_ ? skills->speedButton.Get() : skills->forceButton.Get();
     Button* second = speedNext_ ? skills->forceButton.Get() : skills->speedButton.Get();
     const int cheaper = std::min(skills->speedPrice, skills->forcePrice);
@@ -182,10 +191,44 @@ ScreenChoice BotShopper::InSkills(RaraveduMenu& menu) {
     return Done();
 }
 
+ScreenChoice BotShopper::LookUp(RaraveduMenu& menu) {
+    if (look_ == Draw::no) {
+        return {};
+    }
+    Transform* content = menu.menuSkills->transform()->Find("Content");
+    Transform* block = content ? content->Find(speedNext_ ? "Speed" : "Force") : nullptr;
+    Transform* about = block ? block->Find("buttonAbout") : nullptr;
+    ScreenChoice c =
+        BotScreens::Pick(about ? about->gameObject()->GetComponent<Button>() : nullptr);
+    if (!c.button) {
+        return {};  // not laid out yet: drawn when it can be pressed
+    }
+    if (look_ == Draw::notYet) {
+        look_ = curious_.Chance(habits_.aboutChance) ? Draw::yes : Draw::no;
+    }
+    return look_ == Draw::yes ? With(c, ShopTap::About) : ScreenChoice{};
+}
+
+// A skill's levels looked at: back to the upgrade panel to buy.
+ScreenChoice BotShopper::InSkillLevels(RaraveduMenu& menu) {
+    const Ref<GameObject>& page = Shown(menu.menuSpeed) ? menu.menuSpeed : menu.menuPower;
+    ScreenChoice c = BotScreens::Pick(BotScreens::Find(page, "buttonUpgrades"));
+    return c.button ? With(c, ShopTap::Enter) : Done();
+}
+
 ScreenChoice BotShopper::InMaps(RaraveduMenu& menu) {
     MenuMaps* maps = menu.mapsList.Get();
     if (!maps || !maps->content) {
         return Done();
+    }
+    if (privacy_ != Draw::no) {
+        ScreenChoice c = BotScreens::Pick(BotScreens::Find(menu.menuMaps, "buttonPrivacy"));
+        if (c.button && privacy_ == Draw::notYet) {
+            privacy_ = curious_.Chance(habits_.privacyChance) ? Draw::yes : Draw::no;
+        }
+        if (c.button && privacy_ == Draw::yes) {
+            return With(c, ShopTap::Privacy);
+        }
     }
     const ScrollRect* scroll = maps->scroll.Get();
     holding_ = scroll && (scroll->dragging() || glm::length(scroll->velocity()) > 1);
@@ -310,6 +353,14 @@ void BotShopper::Pressed(const ScreenChoice& choice) {
         case ShopTap::Wear:
             ++skinsWorn_;
             errand_ = Errand::None;
+            break;
+        case ShopTap::About:
+            ++skillPages_;
+            look_ = Draw::no;
+            break;
+        case ShopTap::Privacy:
+            ++privacyPages_;
+            privacy_ = Draw::no;
             break;
         case ShopTap::Enter:
         case ShopTap::None:

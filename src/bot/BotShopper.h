@@ -22,15 +22,17 @@ namespace rv {
 class RaraveduMenu;
 
 struct ShopperHabits {
-    float mapChance = 0.15f;   // picks a map from the list instead
-    float cashChance = 0.35f;  // taps the store's cash video when in the ball store
-    float skinsChance = 0.2f;  // opens the skins panel instead of shopping
+    float mapChance = 0.15f;     // picks a map from the list instead
+    float cashChance = 0.35f;    // taps the store's cash video when in the ball store
+    float skinsChance = 0.2f;    // opens the skins panel instead of shopping
+    float aboutChance = 0.3f;    // looks up a skill's levels before buying one
+    float privacyChance = 0.1f;  // reads the privacy page from the map list
 };
 
 class BotShopper {
 public:
     explicit BotShopper(uint64_t seed, ShopperHabits habits = {})
-        : habits_(habits), rng_(seed), wardrobe_(seed ^ 0x5c1f5ULL) {}
+        : habits_(habits), rng_(seed), wardrobe_(seed ^ 0x5c1f5ULL), curious_(seed ^ 0xab0c7ULL) {}
 
     // A match is being played: the next intro brings a new errand.
     void MatchStarted() {
@@ -54,6 +56,8 @@ public:
     [[nodiscard]] int mapScrolls() const { return mapScrolls_; }
     [[nodiscard]] int skinVideos() const { return skinVideos_; }
     [[nodiscard]] int skinsWorn() const { return skinsWorn_; }
+    [[nodiscard]] int skillPages() const { return skillPages_; }
+    [[nodiscard]] int privacyPages() const { return privacyPages_; }
 
 private:
     enum class Errand { None, Shop, Map, Skins };
@@ -63,11 +67,15 @@ private:
     ScreenChoice InSkills(RaraveduMenu& menu);
     ScreenChoice InMaps(RaraveduMenu& menu);
     ScreenChoice InSkins(RaraveduMenu& menu);
+    ScreenChoice InSkillLevels(RaraveduMenu& menu);
+    // Now and then, once an errand, the "?" of the skill about to be bought.
+    ScreenChoice LookUp(RaraveduMenu& menu);
     ScreenChoice Done();
 
     ShopperHabits habits_;
     BotRandom rng_;
     BotRandom wardrobe_;  // the skins errands' own draws: the others keep their sequence
+    BotRandom curious_;   // the same for looking at the skill and privacy pages
     bool planned_ = false;
     bool played_ = false;
     bool seeded_ = false;
@@ -80,8 +88,13 @@ private:
     static constexpr int kFurthest = -1;
     int mapPick_ = kNotDrawn;  // else the furthest open map or an old favourite in sight
     bool holding_ = false;
-    int scrolls_ = 0;     // drags of the map list in this errand
-    int skinPick_ = -1;   // the skin to put on in this errand, once drawn
+    int scrolls_ = 0;    // drags of the map list in this errand
+    int skinPick_ = -1;  // the skin to put on in this errand, once drawn
+    // Whether this errand looks up a skill's levels, or reads the privacy
+    // page: drawn once the button can be pressed, kept until it is.
+    enum class Draw { notYet, yes, no };
+    Draw look_ = Draw::notYet;
+    Draw privacy_ = Draw::notYet;
     int ballPrice_ = 0;   // of the next kind lacking, as last seen; 0 not seen
     int levelPrice_ = 0;  // of the cheaper next level, as last seen
     int coinsSpent_ = 0;
@@ -92,6 +105,8 @@ private:
     int mapScrolls_ = 0;
     int skinVideos_ = 0;
     int skinsWorn_ = 0;
+    int skillPages_ = 0;
+    int privacyPages_ = 0;
 };
 
 }  // namespace rv

@@ -531,11 +531,10 @@ void BuildStorePanels(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
                                   {0.2f, 0.45f, 0.85f, 1}, e.caption, Call(self, e.open));
         Landscape(b->gameObject(), {560, 150}, e.landscape);
     }
-    auto back = &RaraveduMenu::ButtonReload;
     menu->menuBalls = BuildMenuBalls(ui.scene, canvas, menu);
     menu->menuSkills = BuildMenuSkills(ui.scene, canvas, menu);
-    menu->menuSpeed = SimplePanel(ui, canvas, menu, "menuSpeed", "SPEED", "BACK", back);
-    menu->menuPower = SimplePanel(ui, canvas, menu, "menuPower", "POWER", "BACK", back);
+    menu->menuSpeed = BuildSkillLadder(ui.scene, canvas, menu, true);
+    menu->menuPower = BuildSkillLadder(ui.scene, canvas, menu, false);
     menu->menuMaps = BuildMenuMaps(ui.scene, canvas, menu);
 }
 

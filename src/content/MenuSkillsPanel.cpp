@@ -1,6 +1,6 @@
 // The upgrade panel: a block for speed and one for force, each with its
-// name, level line, bar, buy button and video button; one above the other
-// in portrait, side by side in landscape.
+// name, level line, bar, buy button, video button and a "?" that opens the
+// skill's own panel; one above the other in portrait, side by side in landscape.
 #include "content/PanelKit.h"
 #include "menus/MenuSkills.h"
 #include "menus/RaraveduMenu.h"
@@ -33,6 +33,14 @@ GameObject* Piece(Scene& scene, const char* name, Transform* block, Vec2 tallSiz
     return o;
 }
 
+// The "?" in a block's corner opens the skill's own panel: every level and what it gives.
+void AboutButton(Scene& scene, Transform* block, const Ref<RaraveduMenu>& menu,
+                 void (RaraveduMenu::*about)()) {
+    Button* b = panel::ButtonWith(scene, "buttonAbout", block, {165, -200}, {150, 150},
+                                  {0.35f, 0.38f, 0.5f, 1}, "?", panel::Call(menu, about), false);
+    panel::Landscape(b->gameObject(), {150, 150}, {385, 140});  // the wide block, as in Piece
+}
+
 SkillBlock Block(Scene& scene, Transform* content, const char* name, const char* caption, float y,
                  float landscapeX, const Ref<MenuSkills>& self, void (MenuSkills::*buy)(),
                  void (MenuSkills::*video)()) {
@@ -55,7 +63,7 @@ SkillBlock Block(Scene& scene, Transform* content, const char* name, const char*
                               MenuSkills::PriceCaption(1), panel::Call(self, buy), false);
     panel::Landscape(s.buy->gameObject(), {560, 150}, {-150, -120});
     s.price = s.buy->gameObject()->GetComponentInChildren<Text>();
-    s.video = panel::ButtonWith(scene, "buttonVideo", b, {0, -200}, {500, 150},
+    s.video = panel::ButtonWith(scene, "buttonVideo", b, {-85, -200}, {330, 150},
                                 {0.85f, 0.6f, 0.1f, 1}, "+1", panel::Call(self, video), false);
     panel::Landscape(s.video->gameObject(), {260, 150}, {300, -120});
     GameObject* play = panel::Element(scene, "Play", s.video->transform(), {64, 64}, {-80, 0});
@@ -78,6 +86,9 @@ GameObject* BuildMenuSkills(Scene& scene, Transform* canvas, RaraveduMenu* menu)
                                    &MenuSkills::ButtonBuySpeed, &MenuSkills::ButtonRewardSpeed);
     const SkillBlock force = Block(scene, c, "Force", "POWER", -235, 310, self,
                                    &MenuSkills::ButtonBuyForce, &MenuSkills::ButtonRewardPower);
+    const Ref<RaraveduMenu> hub = menu;
+    AboutButton(scene, c->Find("Speed"), hub, &RaraveduMenu::MenuSpeed);
+    AboutButton(scene, c->Find("Force"), hub, &RaraveduMenu::MenuPower);
     skills->speedImage = speed.bar;
     skills->speedButton = speed.buy;
     skills->textSpeed = speed.price;

@@ -65,5 +65,7 @@ inline constexpr Color kGold{1, 0.86f, 0.3f, 1};
 GameObject* BuildMenuBalls(Scene& scene, Transform* canvas, RaraveduMenu* menu);
 GameObject* BuildMenuSkills(Scene& scene, Transform* canvas, RaraveduMenu* menu);
 GameObject* BuildMenuMaps(Scene& scene, Transform* canvas, RaraveduMenu* menu);
+// The speed (`speed`) or power panel: every level of the skill and what it gives.
+GameObject* BuildSkillLadder(Scene& scene, Transform* canvas, RaraveduMenu* menu, bool speed);
 
 }  // namespace rv

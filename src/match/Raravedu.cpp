@@ -124,12 +124,12 @@ void Raravedu::Intro() {
 void Raravedu::Start() {
     if (playerScript) {
         playerScript->mode = PlayerRaravedu::Mode::walk;
-        playerScript->velocity = 9 + 0.5f * static_cast<float>(GameManager::speedLevel - 1);
+        playerScript->velocity = WalkSpeedAt(GameManager::speedLevel);
     }
     if (cameraControl) {
         cameraControl->cameraModo = CameraModo::fpsWalk;
     }
-    ballForce = {0, 0, 25 + static_cast<float>(GameManager::forceLevel - 1)};
+    ballForce = {0, 0, ThrowForceAt(GameManager::forceLevel)};
     Log("<CTRL> Skills = Speed: ", GameManager::speedLevel, "(:)",
         playerScript ? playerScript->velocity : 0.0f, " Force: ", GameManager::forceLevel, "(:)",
         ballForce.z);
@@ -530,7 +530,7 @@ void Raravedu::PlayerDamage() {
         return;
     }
     playerHitTimer = 0.2f;
-    const float resist = static_cast<float>(GameManager::forceLevel - 1) / 10.0f;
+    const float resist = HitResistAt(GameManager::forceLevel);
     playerEnergy -= 1 - resist;
     Log("<CTRL> PlayerDamage : Energy: ", playerEnergy, " resist: ", resist);
     EnergyPulse();

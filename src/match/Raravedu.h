@@ -44,6 +44,18 @@ public:
 
     // The build index of the tutorial map.
     static constexpr int kTutorialIndex = 1;
+    // What the skill levels give in play (1 to 10): the walking speed in
+    // metres a second, the throw's forward force, and the share of a hit's
+    // energy loss the player takes.
+    [[nodiscard]] static float WalkSpeedAt(int speedLevel) {
+        return 9 + 0.5f * static_cast<float>(speedLevel - 1);
+    }
+    [[nodiscard]] static float ThrowForceAt(int forceLevel) {
+        return 25 + static_cast<float>(forceLevel - 1);
+    }
+    [[nodiscard]] static float HitResistAt(int forceLevel) {
+        return static_cast<float>(forceLevel - 1) / 10.0f;
+    }
     // The tutorial's instructions by step; each is also its localisation key.
     static constexpr std::array<std::string_view, 5> kTutorialTexts = {
         "WALK NEAR THE BALL TO PICK IT UP", "HOLDING A BALL TAP THE SCREEN TO THROW IT",

@@ -11,6 +11,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/time/Time.h"
+#include "progress/GameManager.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,18 @@ const Shot kShots[] = {
      [](RaraveduMenu& m) {
          m.MenuUpdates();
          m.MenuSkills();
+     }},
+    {"speed", 2, 0.5f,
+     [](RaraveduMenu& m) {
+         GameManager::speedLevel = 4;
+         m.MenuUpdates();
+         m.MenuSpeed();
+     }},
+    {"power", 2, 0.5f,
+     [](RaraveduMenu& m) {
+         GameManager::forceLevel = 7;
+         m.MenuUpdates();
+         m.MenuPower();
      }},
     {"maps", 2, 0.5f,
      [](RaraveduMenu& m) {
