@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <system_error>
@@ -41,10 +42,23 @@ constexpr float kHeadRoom = 2.2f;  // above the highest floor: heads, cover, bal
 struct Entry {
     int index = 0;
     std::string image, icon;  // names in the map list
-    std::filesystem::path imageFile, iconFile;
     std::string key;
-    bool drawImage = true, drawIcon = true;  // no usable picture is kept
+    std::filesystem::path imageFile, iconFile;  // drawn here, in the data folder
+    std::filesystem::path imageFrom, iconFrom;  // what is shown; empty until drawn
+    bool drawImage = true, drawIcon = true;     // no usable picture, kept or shipped
 };
+
+std::string FileName(const std::string& name, const std::string& key) {
+    return name + "-" + key + ".png";
+}
+
+// Left beside where a picture would be drawn when the shipped one turned out
+// unreadable, so the next run draws it rather than trusting that file again.
+std::filesystem::path Marker(const std::filesystem::path& kept) {
+    std::filesystem::path marker = kept;
+    marker += ".unreadable";
+    return marker;
+}
 
 bool IsHex(std::string_view s) {
     return std::all_of(s.begin(), s.end(),
@@ -125,7 +139,7 @@ bool WriteAtomically(const std::filesystem::path& file, const PixelImage& image)
     std::filesystem::path part = file;
     part += ".part";
     std::error_code ec;
-    if (!WritePng(part.string(), image)) {
+    if (!WritePng(part.string(), image.ToRgb())) {
         return false;
     }
     std::filesystem::rename(part, file, ec);
@@ -156,14 +170,12 @@ void RemoveOthers(const std::filesystem::path& folder, const std::string& name,
     }
 }
 
-// Every map of the build with the names and cache files of its pictures.
-bool ListMaps(std::vector<Entry>& out, std::string& error) {
+// Every map of the build with the names and key of its pictures.
+bool ListMaps(const std::vector<MapInfo>& records, std::vector<Entry>& out, std::string& error) {
     std::vector<std::string> files;
     if (!BuildList::Files(files, error)) {
         return false;
     }
-    const std::vector<MapInfo>& records = Maps::Shared().maps;
-    const std::filesystem::path folder = DataFolder::Path() / kFolder;
     for (size_t i = 1; i < files.size() && i - 1 < records.size(); ++i) {
         const MapInfo& record = records[i - 1];
         if (!MapPictures::UsableName(record.image) || !MapPictures::UsableName(record.icon)) {
@@ -180,8 +192,6 @@ bool ListMaps(std::vector<Entry>& out, std::string& error) {
         e.image = record.image;
         e.icon = record.icon;
         e.key = MapPictures::Key(text);
-        e.imageFile = folder / (e.image + "-" + e.key + ".png");
-        e.iconFile = folder / (e.icon + "-" + e.key + ".png");
         out.push_back(std::move(e));
     }
     return true;
@@ -192,18 +202,39 @@ bool DrawBoth(Scene& scene, PixelImage& image, PixelImage& icon) {
            MapPictures::Draw(scene, MapPictures::kIconSize, MapPictures::kIconSize, icon);
 }
 
-void RegisterPicture(const std::string& name, const std::filesystem::path& file, int width,
-                     int height) {
-    UiSprites::Register(name, [name, file, width, height]() -> std::shared_ptr<const UiTexture> {
+// Where a picture is shown from: the one drawn here, else the shipped one
+// unless it was found unreadable before; empty when it has to be drawn.
+std::filesystem::path Source(const std::filesystem::path& kept,
+                             const std::filesystem::path& shipped, int width, int height) {
+    if (Usable(kept, width, height)) {
+        return kept;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(Marker(kept), ec) && Usable(shipped, width, height)) {
+        return shipped;
+    }
+    return {};
+}
+
+// `file` is decoded when first shown. One that then fails is not used again:
+// a picture drawn here is removed, a shipped one (which is never touched) is
+// marked, and either way the next run draws it.
+void RegisterPicture(const std::string& name, const std::filesystem::path& file,
+                     const std::filesystem::path& kept, int width, int height) {
+    UiSprites::Register(name, [=]() -> std::shared_ptr<const UiTexture> {
         PixelImage image;
-        if (!ReadCached(file, width, height, image)) {
-            LogWarning("<MAP PICTURES> ", file.string(), " can no longer be read; ", name,
-                       " is shown without its picture and drawn again next run");
-            std::error_code ec;
-            std::filesystem::remove(file, ec);
-            return nullptr;
+        if (ReadCached(file, width, height, image)) {
+            return ToUiTexture(image);
         }
-        return ToUiTexture(image);
+        LogWarning("<MAP PICTURES> ", file.string(), " can no longer be read; ", name,
+                   " is shown without its picture and drawn again next run");
+        std::error_code ec;
+        if (file == kept) {
+            std::filesystem::remove(file, ec);
+        } else {
+            std::ofstream(Marker(kept)) << "unreadable: " << file.string() << "\n";
+        }
+        return nullptr;
     });
 }
 
@@ -318,7 +349,15 @@ bool MapPictures::Draw(Scene& scene, int width, int height, PixelImage& out) {
     return drawn;
 }
 
+std::filesystem::path MapPictures::ShippedFolder() {
+    return Assets::Path(kFolder);
+}
+
 void MapPictures::Refresh(Scene& scene, bool draw) {
+    Refresh(scene, draw, ShippedFolder());
+}
+
+void MapPictures::Refresh(Scene& scene, bool draw, const std::filesystem::path& shipped) {
     RenderSystem* render = RenderSystem::Current();
     if (!render || !render->hasGpu()) {
         return;
@@ -326,7 +365,7 @@ void MapPictures::Refresh(Scene& scene, bool draw) {
     const auto start = std::chrono::steady_clock::now();
     std::vector<Entry> maps;
     std::string error;
-    if (!ListMaps(maps, error)) {
+    if (!ListMaps(Maps::Shared().maps, maps, error)) {
         LogWarning("<MAP PICTURES> ", error, "; the map list shows no pictures");
         return;
     }
@@ -338,9 +377,19 @@ void MapPictures::Refresh(Scene& scene, bool draw) {
     // other map has to be loaded at all.
     const int first = scene.ActiveBuildIndex();
     std::vector<Entry*> stale;
+    size_t kept = 0, fromShipped = 0;
     for (Entry& e : maps) {
-        e.drawImage = !Usable(e.imageFile, kImageWidth, kImageHeight);
-        e.drawIcon = !Usable(e.iconFile, kIconSize, kIconSize);
+        e.imageFile = folder / FileName(e.image, e.key);
+        e.iconFile = folder / FileName(e.icon, e.key);
+        e.imageFrom =
+            Source(e.imageFile, shipped / FileName(e.image, e.key), kImageWidth, kImageHeight);
+        e.iconFrom = Source(e.iconFile, shipped / FileName(e.icon, e.key), kIconSize, kIconSize);
+        e.drawImage = e.imageFrom.empty();
+        e.drawIcon = e.iconFrom.empty();
+        kept += static_cast<size_t>(e.imageFrom == e.imageFile) +
+                static_cast<size_t>(e.iconFrom == e.iconFile);
+        fromShipped += static_cast<size_t>(!e.drawImage && e.imageFrom != e.imageFile) +
+                       static_cast<size_t>(!e.drawIcon && e.iconFrom != e.iconFile);
         if (e.drawImage || e.drawIcon) {
             stale.insert(e.index == first ? stale.begin() : stale.end(), &e);
         }
@@ -383,6 +432,14 @@ void MapPictures::Refresh(Scene& scene, bool draw) {
         }
         RemoveOthers(folder, e->image, e->key);
         RemoveOthers(folder, e->icon, e->key);
+        if (e->drawImage) {
+            e->imageFrom = e->imageFile;
+            std::filesystem::remove(Marker(e->imageFile), ec);
+        }
+        if (e->drawIcon) {
+            e->iconFrom = e->iconFile;
+            std::filesystem::remove(Marker(e->iconFile), ec);
+        }
     }
     if (loadedOthers) {
         scene.LoadSceneNow(first);
@@ -391,8 +448,8 @@ void MapPictures::Refresh(Scene& scene, bool draw) {
                         std::chrono::steady_clock::now() - start)
                         .count();
     Log("<MAP PICTURES> ", maps.size(), " maps: ", needed - failed.size(), " drawn, ",
-        maps.size() - needed, " kept, ", failed.size(), " without in ", folder.string(), " (", ms,
-        " ms)");
+        failed.size(), " without; of their pictures ", fromShipped, " shipped, ", kept, " kept in ",
+        folder.string(), " (", ms, " ms)");
     for (const Entry& e : maps) {
         if (std::find(failed.begin(), failed.end(), &e) != failed.end()) {
             UiSprites::Unregister(e.image);
@@ -403,14 +460,14 @@ void MapPictures::Refresh(Scene& scene, bool draw) {
             }
             continue;
         }
-        RegisterPicture(e.image, e.imageFile, kImageWidth, kImageHeight);
-        RegisterPicture(e.icon, e.iconFile, kIconSize, kIconSize);
+        RegisterPicture(e.image, e.imageFrom, e.imageFile, kImageWidth, kImageHeight);
+        RegisterPicture(e.icon, e.iconFrom, e.iconFile, kIconSize, kIconSize);
     }
 }
 
 bool MapPictures::WriteAll(Scene& scene, const std::filesystem::path& folder, std::string& error) {
     std::vector<Entry> maps;
-    if (!ListMaps(maps, error)) {
+    if (!ListMaps(Maps::Shared().maps, maps, error)) {
         return false;
     }
     std::error_code ec;
@@ -428,17 +485,61 @@ bool MapPictures::WriteAll(Scene& scene, const std::filesystem::path& folder, st
             ok = false;
             break;
         }
-        if (!WritePng((folder / (e.image + ".png")).string(), image) ||
-            !WritePng((folder / (e.icon + ".png")).string(), icon)) {
+        if (!WriteAtomically(folder / FileName(e.image, e.key), image) ||
+            !WriteAtomically(folder / FileName(e.icon, e.key), icon)) {
             error = "cannot write the pictures into " + folder.string();
             ok = false;
             break;
         }
+        RemoveOthers(folder, e.image, e.key);
+        RemoveOthers(folder, e.icon, e.key);
     }
     if (first >= 0) {
         scene.LoadSceneNow(first);
     }
     return ok;
+}
+
+bool MapPictures::CheckFolder(const std::filesystem::path& folder,
+                              std::vector<std::string>& problems, std::string& error) {
+    // The shipped list, whatever this run made of the shared one.
+    Maps list;
+    std::vector<Entry> maps;
+    if (!Maps::LoadAsset(Maps::kAssetPath, list, error) || !ListMaps(list.maps, maps, error)) {
+        return false;
+    }
+    std::vector<std::string> wanted;
+    const auto check = [&](const std::string& name, const std::string& key, int width, int height) {
+        const std::string file = FileName(name, key);
+        wanted.push_back(file);
+        // Decoded whole: a file cut short behind its header fails only here.
+        PixelImage image;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(folder / file, ec)) {
+            problems.push_back(file + ": missing");
+        } else if (!LoadImageFile((folder / file).string(), image)) {
+            problems.push_back(file + ": not a picture");
+        } else if (image.width != width || image.height != height) {
+            problems.push_back(file + ": " + std::to_string(image.width) + "x" +
+                               std::to_string(image.height) + ", not " + std::to_string(width) +
+                               "x" + std::to_string(height));
+        }
+    };
+    for (const Entry& e : maps) {
+        check(e.image, e.key, kImageWidth, kImageHeight);
+        check(e.icon, e.key, kIconSize, kIconSize);
+    }
+    std::error_code ec;
+    std::vector<std::string> unused;
+    for (const auto& f : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = f.path().filename().string();
+        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end()) {
+            unused.push_back(name + ": no map's picture (drawn from another version of its map?)");
+        }
+    }
+    std::sort(unused.begin(), unused.end());
+    problems.insert(problems.end(), unused.begin(), unused.end());
+    return true;
 }
 
 }  // namespace rv

@@ -1,11 +1,14 @@
 // Each map's picture and icon for the map list, drawn from the map scene
 // itself: an overview camera takes a high three-quarter view of the whole
-// arena into an off-screen picture. Pictures are kept as PNG files in the
-// data folder (MapPictures/<name>-<key>.png, the key being a hash of the map
-// file's text), so each is drawn once and again only when its map file
-// changes or the file on disk is missing or damaged. Once checked they are
-// registered with UiSprites under the map list's `image` and `icon` names.
-// Without a GPU (headless) nothing is drawn or registered.
+// arena into an off-screen picture. Every picture file is named
+// <name>-<key>.png, the key being a hash of the map file's text. The game
+// ships them in assets/MapPictures (scripts/map-pictures draws them), so a
+// fresh install draws nothing; a map whose shipped picture is missing, stale
+// or damaged is drawn into the data folder's MapPictures instead, once, and
+// again only when its map file changes or that file goes missing or bad.
+// Once checked they are registered with UiSprites under the map list's
+// `image` and `icon` names. Without a GPU (headless) nothing is drawn or
+// registered.
 #pragma once
 
 #include "platform/core/Math.h"
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rv {
 
@@ -33,12 +37,23 @@ public:
     // once per run, between a map scene's build and its first frame: maps
     // that need drawing are loaded in turn, and the scene first loaded is
     // loaded again at the end if any other was. Without `draw` only the
-    // kept pictures that are up to date are registered and no scene loads.
+    // pictures that are up to date are registered and no scene loads.
+    // `shipped` is the folder of the pictures that come with the game.
     static void Refresh(Scene& scene, bool draw = true);
-    // Draws every map's picture and icon into `folder` as <image>.png and
-    // <icon>.png, cache or not, then loads the first map again; false with
-    // a message when a map cannot be drawn or written.
+    static void Refresh(Scene& scene, bool draw, const std::filesystem::path& shipped);
+    // Draws every map's picture and icon into `folder` under the names the
+    // game looks for (other versions of them there are removed), then loads
+    // the first map again; false with a message when a map cannot be drawn
+    // or written.
     static bool WriteAll(Scene& scene, const std::filesystem::path& folder, std::string& error);
+    // What is wrong with the pictures in `folder` for the maps of the build:
+    // one line for each map picture missing, damaged or of the wrong size, and for
+    // each picture file no map uses (a map file changed since it was drawn).
+    // False with `error` when the maps cannot be listed.
+    [[nodiscard]] static bool CheckFolder(const std::filesystem::path& folder,
+                                          std::vector<std::string>& problems, std::string& error);
+    // assets/MapPictures.
+    [[nodiscard]] static std::filesystem::path ShippedFolder();
 
     // Cache key of a map file's text: 16 hex digits.
     [[nodiscard]] static std::string Key(std::string_view mapText);

@@ -8,6 +8,7 @@
 #include "content/MapScene.h"
 #include "platform/navigation/NavMeshSource.h"
 #include "platform/render/Camera.h"
+#include "platform/render/PixelImage.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/scene/Transform.h"
 #include "platform/storage/DataFolder.h"
@@ -27,6 +28,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace rv {
 namespace {
@@ -144,6 +146,69 @@ TEST(MapPictures, HeadlessDrawsAndRegistersNothing) {
     fs::remove_all(dir);
 }
 
+// The pictures shipped with the game are drawn from the maps as they are
+// now: a map file edited without running scripts/map-pictures fails here.
+TEST(MapPictures, ShippedPicturesMatchTheirMaps) {
+    std::vector<std::string> problems;
+    std::string error;
+    ASSERT_TRUE(MapPictures::CheckFolder(MapPictures::ShippedFolder(), problems, error)) << error;
+    std::string all;
+    for (const std::string& p : problems) {
+        all += "\n  " + p;
+    }
+    EXPECT_TRUE(problems.empty()) << "run scripts/map-pictures:" << all;
+}
+
+std::string ShippedName(const std::string& name) {
+    for (const auto& f : fs::directory_iterator(MapPictures::ShippedFolder())) {
+        const std::string file = f.path().filename().string();
+        if (file.starts_with(name + "-") && file.size() == name.size() + 21) {
+            return file;
+        }
+    }
+    return {};
+}
+
+TEST(MapPictures, TheCheckNamesEveryPictureThatIsWrong) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("raravedu-mappics-check-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::copy(MapPictures::ShippedFolder(), dir);
+    Maps list;
+    std::string error;
+    ASSERT_TRUE(Maps::LoadAsset(Maps::kAssetPath, list, error)) << error;
+    const std::vector<MapInfo>& maps = list.maps;
+    ASSERT_GT(maps.size(), 5u);
+    const std::string missing = ShippedName(maps[1].image), damaged = ShippedName(maps[2].icon),
+                      small = ShippedName(maps[3].image), old = ShippedName(maps[4].icon),
+                      cut = ShippedName(maps[5].image);
+    ASSERT_FALSE(missing.empty() || damaged.empty() || small.empty() || old.empty() || cut.empty());
+    fs::remove(dir / missing);
+    std::ofstream(dir / damaged, std::ios::trunc) << "not a picture";
+    PixelImage tiny;
+    tiny.width = tiny.height = 8;
+    tiny.channels = 3;
+    tiny.pixels.assign(8 * 8 * 3, 90);
+    ASSERT_TRUE(WritePng((dir / small).string(), tiny));
+    const std::string stale = maps[4].icon + "-0123456789abcdef.png";
+    fs::rename(dir / old, dir / stale);
+    fs::resize_file(dir / cut, 200);  // a whole header, then nothing
+
+    std::vector<std::string> problems;
+    ASSERT_TRUE(MapPictures::CheckFolder(dir, problems, error)) << error;
+    const std::set<std::string> found(problems.begin(), problems.end());
+    const std::set<std::string> expected = {
+        missing + ": missing",
+        damaged + ": not a picture",
+        cut + ": not a picture",
+        small + ": 8x8, not 384x256",
+        old + ": missing",
+        stale + ": no map's picture (drawn from another version of its map?)",
+    };
+    EXPECT_EQ(found, expected);
+    fs::remove_all(dir);
+}
+
 // ---- with a GPU ------------------------------------------------------------
 
 using FileTimes = std::map<std::string, fs::file_time_type>;
@@ -165,13 +230,8 @@ size_t Colours(const UiTexture& t) {
     return seen.size();
 }
 
-TEST(MapPicturesWindow, DrawnOnceKeptAndDrawnAgainWhenDamaged) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        GTEST_SKIP() << "run under xvfb-run";
-    }
-    const fs::path dir =
-        fs::temp_directory_path() / ("raravedu-mappics-win-" + std::to_string(getpid()));
+// A small window on the first arena, its files under `dir`.
+RunOptions SmallWindow(const fs::path& dir) {
     RunOptions options;
     options.scene = 2;
     options.width = 270;
@@ -179,14 +239,25 @@ TEST(MapPicturesWindow, DrawnOnceKeptAndDrawnAgainWhenDamaged) {
     options.screenshot = (dir / "shot.png").string();
     options.dataDir = (dir / "data").string();
     options.logLevel = "warn";
+    return options;
+}
+
+TEST(MapPicturesWindow, DrawnOnceKeptAndDrawnAgainWhenDamaged) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        GTEST_SKIP() << "run under xvfb-run";
+    }
+    const fs::path dir =
+        fs::temp_directory_path() / ("raravedu-mappics-win-" + std::to_string(getpid()));
     {
-        Game game(options);
+        Game game(SmallWindow(dir));
         std::string error;
         ASSERT_TRUE(game.Init(error)) << error;
         const std::vector<MapInfo>& maps = Maps::Shared().maps;
         const fs::path folder = DataFolder::Path() / "MapPictures";
+        const fs::path noShipped = dir / "none";  // as if the game shipped no pictures
 
-        MapPictures::Refresh(game.scene());
+        MapPictures::Refresh(game.scene(), true, noShipped);
         EXPECT_EQ(game.scene().ActiveBuildIndex(), 2) << "the map first loaded is back";
         EXPECT_TRUE(CheckMapScene(game.scene()));
         FileTimes first = Files(folder);
@@ -206,7 +277,7 @@ TEST(MapPicturesWindow, DrawnOnceKeptAndDrawnAgainWhenDamaged) {
         EXPECT_NE(one.texture->rgba, other.texture->rgba) << "each map its own picture";
 
         // Kept: a second run draws nothing.
-        MapPictures::Refresh(game.scene());
+        MapPictures::Refresh(game.scene(), true, noShipped);
         EXPECT_EQ(Files(folder), first);
 
         // A damaged picture, a missing icon and an old picture of another
@@ -229,7 +300,7 @@ TEST(MapPicturesWindow, DrawnOnceKeptAndDrawnAgainWhenDamaged) {
         std::ofstream(folder / old) << "an older map";
         const auto before = fs::last_write_time(folder / damagedFile);
 
-        MapPictures::Refresh(game.scene());
+        MapPictures::Refresh(game.scene(), true, noShipped);
         const FileTimes third = Files(folder);
         EXPECT_EQ(third.size(), first.size());
         EXPECT_FALSE(third.contains(old));
@@ -245,7 +316,7 @@ TEST(MapPicturesWindow, DrawnOnceKeptAndDrawnAgainWhenDamaged) {
         // Only taking the kept ones (a screenshot run): a damaged one is left
         // as it is and shows no picture.
         std::ofstream(folder / damagedFile, std::ios::trunc) << "not a picture";
-        MapPictures::Refresh(game.scene(), false);
+        MapPictures::Refresh(game.scene(), false, noShipped);
         UiSprite none;
         EXPECT_FALSE(UiSprites::Find(damaged, none));
         EXPECT_TRUE(UiSprites::Find(missing, none));
@@ -255,17 +326,82 @@ TEST(MapPicturesWindow, DrawnOnceKeptAndDrawnAgainWhenDamaged) {
 
         // Cut short behind a whole header: kept by the check, found out when
         // shown, removed then and drawn again by the next run.
-        MapPictures::Refresh(game.scene());
+        MapPictures::Refresh(game.scene(), true, noShipped);
         const std::string cut = maps[5].image, cutFile = named(cut);
         ASSERT_FALSE(cutFile.empty());
         fs::resize_file(folder / cutFile, 200);
-        MapPictures::Refresh(game.scene());
+        MapPictures::Refresh(game.scene(), true, noShipped);
         EXPECT_EQ(fs::file_size(folder / cutFile), 200u);
         EXPECT_FALSE(UiSprites::Find(cut, none));
         EXPECT_FALSE(fs::exists(folder / cutFile));
-        MapPictures::Refresh(game.scene());
+        MapPictures::Refresh(game.scene(), true, noShipped);
         EXPECT_TRUE(UiSprites::Find(cut, none));
         EXPECT_GT(fs::file_size(folder / cutFile), 200u);
+    }
+    fs::remove_all(dir);
+}
+
+// A fresh install shows the shipped pictures and draws only the maps whose
+// shipped picture is missing or damaged; the shipped files are never touched.
+TEST(MapPicturesWindow, ShippedPicturesShownAndOnlyTheBadOnesDrawn) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        GTEST_SKIP() << "run under xvfb-run";
+    }
+    const fs::path dir =
+        fs::temp_directory_path() / ("raravedu-mappics-ship-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    const fs::path shipped = dir / "shipped";
+    fs::create_directories(dir);
+    fs::copy(MapPictures::ShippedFolder(), shipped);
+    {
+        Game game(SmallWindow(dir));
+        std::string error;
+        ASSERT_TRUE(game.Init(error)) << error;
+        const std::vector<MapInfo>& maps = Maps::Shared().maps;
+        const fs::path folder = DataFolder::Path() / "MapPictures";
+        const std::string missing = ShippedName(maps[3].image), damaged = ShippedName(maps[4].icon),
+                          cut = ShippedName(maps[5].image);
+        ASSERT_FALSE(missing.empty() || damaged.empty() || cut.empty());
+        fs::remove(shipped / missing);
+        std::ofstream(shipped / damaged, std::ios::trunc) << "not a picture";
+        fs::resize_file(shipped / cut, 200);  // a whole header, then nothing
+        const FileTimes before = Files(shipped);
+
+        MapPictures::Refresh(game.scene(), true, shipped);
+        EXPECT_EQ(game.scene().ActiveBuildIndex(), 2) << "the map first loaded is back";
+        EXPECT_TRUE(CheckMapScene(game.scene()));
+        FileTimes drawn = Files(folder);
+        EXPECT_EQ(drawn.size(), 2u);
+        EXPECT_TRUE(drawn.contains(missing));
+        EXPECT_TRUE(drawn.contains(damaged));
+        for (const MapInfo& m : maps) {
+            UiSprite image, icon;
+            if (m.image == maps[5].image) {
+                continue;
+            }
+            ASSERT_TRUE(UiSprites::Find(m.image, image)) << m.image;
+            ASSERT_TRUE(UiSprites::Find(m.icon, icon)) << m.icon;
+            EXPECT_EQ(image.texture->width, MapPictures::kImageWidth);
+            EXPECT_EQ(icon.texture->height, MapPictures::kIconSize);
+            EXPECT_GT(Colours(*image.texture), 40u) << m.image << " is a real picture";
+        }
+
+        // The cut one is found out when shown: none this run, drawn the next,
+        // and the shipped file is left as it came.
+        UiSprite none;
+        EXPECT_FALSE(UiSprites::Find(maps[5].image, none));
+        MapPictures::Refresh(game.scene(), true, shipped);
+        drawn = Files(folder);
+        EXPECT_TRUE(drawn.contains(cut));
+        EXPECT_TRUE(UiSprites::Find(maps[5].image, none));
+        EXPECT_EQ(Files(shipped), before);
+        EXPECT_EQ(fs::file_size(shipped / cut), 200u);
+        EXPECT_EQ(game.scene().ActiveBuildIndex(), 2);
+
+        // Once drawn here, what is shown is the picture drawn here.
+        MapPictures::Refresh(game.scene(), true, shipped);
+        EXPECT_EQ(Files(folder), drawn);
     }
     fs::remove_all(dir);
 }
