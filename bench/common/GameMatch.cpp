@@ -118,6 +118,10 @@ void GameMatch::Frame() {
     p_->loop.RunFrame(kFrame);
 }
 
+double GameMatch::physicsCpuMicros() const {
+    return p_->clock.physicsCpuMicros();
+}
+
 int GameMatch::enemies() const {
     return static_cast<int>(p_->enemies.size());
 }

@@ -38,6 +38,8 @@ public:
     // One frame of 0.02 s (one physics tick).
     void Frame(double& physicsMicros, double& frameMicros);
     void Frame();
+    // The thread CPU time of the last timed frame's physics tick, in microseconds.
+    [[nodiscard]] double physicsCpuMicros() const;
 
     // Over the frames run so far: enemy-ticks spent throwing or holding a
     // ball, balls thrown by enemies, enemies on the floor now.

@@ -4,9 +4,11 @@
 // is in place to the end of the physics world's step (every FixedUpdate, the
 // sequences waiting for the tick, the navigation crowd and carving, the
 // puppets' drives, the Bullet step and its callbacks). The frame tick is
-// everything else in the frame.
+// everything else in the frame. The physics tick's thread CPU time is kept
+// too, read outside the wall-clock marks so it does not lengthen them.
 #pragma once
 
+#include "ThreadCpu.h"
 #include "platform/scene/FrameLoop.h"
 
 #include <chrono>
@@ -24,7 +26,10 @@ public:
     class Start : public EngineService {
     public:
         explicit Start(TickClock& c) : c_(c) {}
-        void InputReady() override { c_.tickStart_ = Clock::now(); }
+        void InputReady() override {
+            c_.cpuStart_ = ThreadCpuMicros();
+            c_.tickStart_ = Clock::now();
+        }
 
     private:
         TickClock& c_;
@@ -32,7 +37,10 @@ public:
     class End : public EngineService {
     public:
         explicit End(TickClock& c) : c_(c) {}
-        void PhysicsStep(float) override { c_.tickEnd_ = Clock::now(); }
+        void PhysicsStep(float) override {
+            c_.tickEnd_ = Clock::now();
+            c_.cpuEnd_ = ThreadCpuMicros();
+        }
 
     private:
         TickClock& c_;
@@ -45,15 +53,21 @@ public:
     void Frame(FrameLoop& loop, float dt, double& physicsMicros, double& frameMicros) {
         const auto t0 = Clock::now();
         tickStart_ = tickEnd_ = t0;
+        cpuStart_ = cpuEnd_ = 0;
         loop.RunFrame(dt);
         const auto t1 = Clock::now();
         physicsMicros = Micros(tickEnd_ - tickStart_);
         frameMicros = Micros(t1 - t0) - physicsMicros;
     }
 
+    // The thread CPU time of the last frame's physics tick, in microseconds.
+    [[nodiscard]] double physicsCpuMicros() const { return cpuEnd_ - cpuStart_; }
+
 private:
     Clock::time_point tickStart_{};
     Clock::time_point tickEnd_{};
+    double cpuStart_ = 0;
+    double cpuEnd_ = 0;
 };
 
 }  // namespace rv::bench

@@ -13,11 +13,14 @@
 // RawTick: one tick of the raw-library version of the same scene
 // (common/RawMatch.h). GameOverRaw: both in one run, a tick of each in turn,
 // so machine load hits both alike; reports the game's physics tick median
-// and p99 over the raw median.
+// and p99 over the raw median. Beside the wall times, each tick's thread CPU
+// time: a tail in wall time that the CPU time lacks is the OS taking the
+// core, one in both is our own work.
 #include "../common/BenchMap.h"
 #include "../common/GameMatch.h"
 #include "../common/Percentile.h"
 #include "../common/RawMatch.h"
+#include "../common/ThreadCpu.h"
 #include "platform/core/Log.h"
 #include "progress/Balls.h"
 
@@ -126,17 +129,20 @@ void GameOverRaw(benchmark::State& state) {
         raw.Tick();
         game.Frame();
     }
-    std::vector<double> rawTicks, physics, frame;
+    std::vector<double> rawTicks, physics, frame, rawCpu, physicsCpu;
     WorldLoad rawLoad, gameLoad;
     const long rawThrows = raw.throwingTicks(), gameThrows = game.throwingTicks();
     for (auto _ : state) {
+        const double cpu0 = ThreadCpuMicros();
         const auto t0 = Clock::now();
         raw.Tick();
         rawTicks.push_back(Micros(Clock::now() - t0));
+        rawCpu.push_back(ThreadCpuMicros() - cpu0);
         double a = 0, b = 0;
         game.Frame(a, b);
         physics.push_back(a);
         frame.push_back(b);
+        physicsCpu.push_back(game.physicsCpuMicros());
         rawLoad.Add(raw.load());
         gameLoad.Add(game.load());
     }
@@ -163,6 +169,12 @@ void GameOverRaw(benchmark::State& state) {
     state.counters["frame_p99_us"] = Percentile(frame, 0.99);
     state.counters["median_ratio"] = Percentile(physics, 0.5) / rawMedian;
     state.counters["p99_over_raw_median"] = Percentile(physics, 0.99) / rawMedian;
+    const double rawCpuMedian = Percentile(rawCpu, 0.5);
+    state.counters["raw_cpu_p50_us"] = rawCpuMedian;
+    state.counters["raw_cpu_p99_us"] = Percentile(rawCpu, 0.99);
+    state.counters["physics_cpu_p50_us"] = Percentile(physicsCpu, 0.5);
+    state.counters["physics_cpu_p99_us"] = Percentile(physicsCpu, 0.99);
+    state.counters["cpu_p99_over_raw_cpu_median"] = Percentile(physicsCpu, 0.99) / rawCpuMedian;
     log::SetLevel(level);
 }
 

@@ -8,7 +8,8 @@ bin="$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
-"$bin" --headless --autoplay --campaign 4 --scene 3 --seed 4 --max-seconds 150 \
+# The seed is one where the bot loses a match, so a revive is offered.
+"$bin" --headless --autoplay --campaign 4 --scene 3 --seed 39 --max-seconds 150 \
   --data-dir "$dir/fill" --log-level error >"$dir/fill.out"
 python3 - "$dir/fill.out" <<'PY'
 import json, sys

@@ -14,7 +14,7 @@ db.execute("INSERT OR REPLACE INTO prefs(key, kind, value) VALUES ('MAPS', 3, ?)
            ("9" * 20 + "1" + "0" * 12,))
 db.commit()
 PY
-"$bin" --headless --autoplay --campaign 8 --seed 3 --max-seconds 60 \
+"$bin" --headless --autoplay --campaign 8 --seed 4 --max-seconds 60 \
   --data-dir "$dir/data" --log-level error >"$dir/out"
 python3 - "$dir/out" <<'PY'
 import json, sys

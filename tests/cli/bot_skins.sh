@@ -17,7 +17,7 @@ db.execute("INSERT INTO prefs(key, kind, value) VALUES ('GiftLevel', 1, ?)", (in
 db.execute("INSERT INTO prefs(key, kind, value) VALUES ('GiftClaim', 3, ?)", (sys.argv[3],))
 db.commit()
 PY
-    "$bin" --headless --autoplay --campaign 8 --seed 1 --max-seconds 60 \
+    "$bin" --headless --autoplay --campaign 8 --seed 5 --max-seconds 60 \
       --data-dir "$dir/$1" --log-level error >"$dir/$1.out"
 }
 run wear 4 1111000

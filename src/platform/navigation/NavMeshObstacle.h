@@ -8,9 +8,11 @@
 // (or a turn of more than 5 degrees) since the last carve is visible to paths
 // computed after the next tick.
 // With carveOnlyStationary, a moving obstacle does not carve: it carves once
-// it has stayed within carvingMoveThreshold of one place for
-// carvingTimeToStationary seconds (counted from when it is switched on, too),
-// and its hole is filled as soon as it moves past the threshold again.
+// it has stayed within half of carvingMoveThreshold (and half the turn) of
+// one place for carvingTimeToStationary seconds (counted from when it is
+// switched on, too), and its hole is filled as soon as it moves past the
+// threshold from where it was carved. A slow creep so never rebuilds tiles
+// over and over.
 // Boxes follow the object's yaw (the mesh only carves upright boxes);
 // cylinders ignore rotation. Sizes are local and follow the object's scale.
 #pragma once

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 namespace rv {
 namespace {
 
@@ -127,6 +130,42 @@ TEST_F(NavMeshObstacleTest, StationaryOnlyCarvesOnceItHasRested) {
     EXPECT_FALSE(block->isCarved());
     w.Tick(17);
     EXPECT_TRUE(block->isCarved());
+}
+
+// A stationary-only obstacle creeping (a ball still rolling a little) is
+// not cut and filled over and over: creeping 3 mm a tick it never rests, and
+// drifting 0.5 mm a tick it is cut once and keeps its hole until it has moved
+// the threshold from where it was cut.
+TEST_F(NavMeshObstacleTest, StationaryOnlyDoesNotChurnWhileCreeping) {
+    struct Creep {
+        float perTick;
+        int changes;  // carved <-> not carved over the run
+    };
+    const Creep creeps[] = {{0.003f, 0}, {0.0005f, 1}};
+    std::vector<NavMeshObstacle*> blocks;
+    for (size_t k = 0; k < std::size(creeps); ++k) {
+        NavMeshObstacle* b = w.BoxObstacle("creeper", Vec3(-5 + 3.0f * k, 0.5f, 6), Vec3(0.4f));
+        b->carveOnlyStationary = true;
+        blocks.push_back(b);
+    }
+    std::vector<int> changes(blocks.size(), 0);
+    std::vector<bool> carved(blocks.size(), false);
+    for (int i = 0; i < 150; ++i) {
+        for (size_t k = 0; k < blocks.size(); ++k) {
+            blocks[k]->transform()->SetPosition(
+                Vec3(-5 + 3.0f * k, 0.5f, 6 - creeps[k].perTick * static_cast<float>(i)));
+        }
+        w.Tick();
+        for (size_t k = 0; k < blocks.size(); ++k) {
+            if (blocks[k]->isCarved() != carved[k]) {
+                carved[k] = blocks[k]->isCarved();
+                ++changes[k];
+            }
+        }
+    }
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        EXPECT_EQ(changes[k], creeps[k].changes) << creeps[k].perTick << " m a tick";
+    }
 }
 
 // Holes that one tick fills and cuts (an obstacle moved, another switched

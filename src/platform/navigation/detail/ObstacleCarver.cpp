@@ -114,8 +114,19 @@ bool ObstacleCarver::Moved(const NavMeshObstacle& o, const Shape& s) const {
 }
 
 bool ObstacleCarver::Stationary(NavMeshObstacle& o, const Shape& s, float dt) const {
-    const bool moved = !o.resting_ || math::Distance(o.restCenter_, s.center) > MoveThreshold(o) ||
-                       (s.box && std::abs(math::DeltaAngle(o.restYaw_, s.yaw)) > kTurnThreshold);
+    // A hole stays until the obstacle moves on from where it was cut, and a
+    // rest counts only within half the thresholds: an obstacle creeping
+    // slower than its threshold per wait would otherwise be cut and filled
+    // over and over, a tile rebuild each time.
+    if (o.carveRef_ != 0) {
+        if (!Moved(o, s)) {
+            return true;
+        }
+        o.resting_ = false;
+    }
+    const bool moved =
+        !o.resting_ || math::Distance(o.restCenter_, s.center) > 0.5f * MoveThreshold(o) ||
+        (s.box && std::abs(math::DeltaAngle(o.restYaw_, s.yaw)) > 0.5f * kTurnThreshold);
     if (moved) {
         o.resting_ = true;
         o.restCenter_ = s.center;
