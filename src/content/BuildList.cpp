@@ -7,19 +7,25 @@
 #include "platform/resources/Assets.h"
 #include "platform/resources/JsonFile.h"
 #include "platform/resources/JsonReader.h"
+#include "progress/Balls.h"
 
+#include <algorithm>
+#include <atomic>
 #include <limits>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace rv {
 namespace {
 
 constexpr std::string_view kFile = "build.json";
 
-// Reads one entry: index 0 is the loader, every further one a map, whose
-// file is read and checked now so a broken map stops start-up.
+// Reads one entry's fields: index 0 is the loader, every further one a map,
+// whose file is read and checked later (ParseMaps) so a broken map stops
+// start-up.
 bool ReadScene(JsonReader& r, const nlohmann::json& entry, const std::string& at, size_t index,
-               SceneDefinition& out) {
+               SceneDefinition& out, std::string& mapFile) {
     if (!r.Object(entry, at, {"name", "kind", "file"})) {
         return false;
     }
@@ -54,14 +60,39 @@ bool ReadScene(JsonReader& r, const nlohmann::json& entry, const std::string& at
         r.Fail(at, "a map needs a string field \"file\"");
         return false;
     }
-    auto map = std::make_shared<MapDefinition>();
-    std::string error;
-    if (!MapFile::Load(file, *map, error)) {
-        r.Fail(JsonReader::Child(at, "file"), Str("cannot be used: ", error));
-        return false;
-    }
-    out.build = [map](Scene& scene) { BuildMapScene(scene, *map); };
+    mapFile = file;
     return true;
+}
+
+struct MapJob {
+    std::string file;
+    std::shared_ptr<MapDefinition> map = std::make_shared<MapDefinition>();
+    std::string error;
+    bool ok = false;
+};
+
+// Map files are read and checked on a few threads: parsing them all is most
+// of start-up's own work, and each is independent of the others.
+void ParseMaps(std::vector<MapJob>& jobs) {
+    static_cast<void>(Balls::Shared());  // loaded, or warned about, before the threads read it
+    std::atomic<size_t> next{0};
+    auto work = [&jobs, &next] {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            if (!jobs[i].file.empty()) {
+                jobs[i].ok = MapFile::Load(jobs[i].file, *jobs[i].map, jobs[i].error);
+            }
+        }
+    };
+    const size_t threads =
+        std::min<size_t>({4, std::max(1u, std::thread::hardware_concurrency()), jobs.size()});
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t) {
+        helpers.emplace_back(work);
+    }
+    work();
+    for (std::thread& h : helpers) {
+        h.join();
+    }
 }
 
 }  // namespace
@@ -89,12 +120,35 @@ bool BuildList::Parse(const std::string& fileName, const std::string& text,
         error = r.Error();
         return false;
     }
+    // Every entry's fields up to the first that is wrong, then the map files
+    // before it; the first entry in the list with a problem is the one reported.
     std::vector<SceneDefinition> scenes(root["scenes"].size());
-    for (size_t i = 0; i < scenes.size(); ++i) {
-        if (!ReadScene(r, root["scenes"][i], JsonReader::Child(at, i), i, scenes[i])) {
-            error = r.Error();
+    std::vector<MapJob> maps(scenes.size());
+    size_t wrong = scenes.size();
+    for (size_t i = 0; i < scenes.size() && wrong == scenes.size(); ++i) {
+        if (!ReadScene(r, root["scenes"][i], JsonReader::Child(at, i), i, scenes[i],
+                       maps[i].file)) {
+            wrong = i;
+        }
+    }
+    maps.resize(wrong);
+    ParseMaps(maps);
+    for (size_t i = 0; i < maps.size(); ++i) {
+        if (!maps[i].file.empty() && !maps[i].ok) {
+            JsonReader first(file);
+            first.Fail(JsonReader::Child(JsonReader::Child(at, i), "file"),
+                       Str("cannot be used: ", maps[i].error));
+            error = first.Error();
             return false;
         }
+        if (!maps[i].file.empty()) {
+            std::shared_ptr<MapDefinition> map = maps[i].map;
+            scenes[i].build = [map](Scene& scene) { BuildMapScene(scene, *map); };
+        }
+    }
+    if (wrong < scenes.size()) {
+        error = r.Error();
+        return false;
     }
     out = std::move(scenes);
     return true;

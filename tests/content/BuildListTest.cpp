@@ -1,5 +1,6 @@
 #include "content/BuildList.h"
 
+#include "platform/core/Log.h"
 #include "progress/Balls.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,45 @@ TEST(BuildList, ReadsTheLoaderThenTheMaps) {
     EXPECT_EQ(scenes[0].name, "Loader");
     EXPECT_EQ(scenes[2].name, "Arena 1");
     EXPECT_TRUE(scenes[1].build);
+}
+
+// Map files are checked together; whatever order that takes, the problem
+// reported is the first one down the list, be it a map file or an entry.
+TEST(BuildList, TheFirstProblemDownTheListIsTheOneReported) {
+    std::string error;
+    ASSERT_TRUE(Balls::LoadShared(error)) << error;
+    auto missing = [](const char* file) {
+        return Str(R"(, { "name": "A", "kind": "map", "file": "maps/)", file, R"(.json" })");
+    };
+    const std::string arenas = Str(", ", kArena, ", ", kArena, ", ", kArena);
+    const struct {
+        std::string scenes;
+        std::string wanted;
+    } cases[] = {
+        {Str(kLoader, arenas, missing("none_a"), arenas, missing("none_b")),
+         "scenes[4].file cannot be used: "},
+        {Str(kLoader, arenas, missing("none_a"), R"(, { "name": "B", "kind": "menu" })"),
+         "scenes[4].file cannot be used: "},
+        {Str(kLoader, R"(, { "name": "B", "kind": "menu" })", missing("none_a")),
+         "scenes[1].kind must be"},
+    };
+    for (const auto& c : cases) {
+        std::vector<SceneDefinition> scenes;
+        EXPECT_FALSE(BuildList::Parse("build.json", List(c.scenes), scenes, error));
+        EXPECT_NE(error.find(c.wanted), std::string::npos) << error;
+        EXPECT_EQ(error.find("none_b"), std::string::npos) << error;
+    }
+    // Many maps at once: each entry gets a map of its own.
+    std::string many = kLoader;
+    for (int i = 0; i < 40; ++i) {
+        many += Str(", ", kArena);
+    }
+    std::vector<SceneDefinition> scenes;
+    ASSERT_TRUE(BuildList::Parse("build.json", List(many), scenes, error)) << error;
+    ASSERT_EQ(scenes.size(), 41u);
+    for (const SceneDefinition& s : scenes) {
+        EXPECT_TRUE(s.build) << s.name;
+    }
 }
 
 struct BadList {
