@@ -291,12 +291,17 @@ void Scene::DestroyNow(GameObject* root) {
         taken.push_back(std::move(p));
         return true;
     });
-    // Children are freed before their parents.
+    // Children are freed before their parents; found by address, as a
+    // search per object made a big subtree cost its size squared.
+    std::sort(taken.begin(), taken.end(),
+              [](const auto& a, const auto& b) { return a.get() < b.get(); });
+    std::vector<GameObject*> addresses(taken.size());  // stays sorted as `taken` empties
+    std::transform(taken.begin(), taken.end(), addresses.begin(),
+                   [](const auto& p) { return p.get(); });
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        auto found = std::find_if(taken.begin(), taken.end(),
-                                  [o = *it](const auto& p) { return p.get() == o; });
-        if (found != taken.end()) {
-            found->reset();
+        auto found = std::lower_bound(addresses.begin(), addresses.end(), *it);
+        if (found != addresses.end() && *found == *it) {
+            taken[static_cast<size_t>(found - addresses.begin())].reset();
             Removed(*it);
         }
     }

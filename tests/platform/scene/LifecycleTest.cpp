@@ -169,6 +169,44 @@ TEST_F(Lifecycle, DestructionWaitsForTheEndOfTheFrameAndEmptiesReferences) {
     EXPECT_EQ(world.scene().ObjectCount(), 0u);
 }
 
+// Notes its own end, so the order objects are freed in shows.
+class Freed : public Component {
+public:
+    explicit Freed(std::string name) : name_(std::move(name)) {}
+    ~Freed() override { g_events.push_back("~" + name_); }
+
+private:
+    std::string name_;
+};
+
+TEST_F(Lifecycle, ABigSubtreeIsFreedChildrenBeforeParents) {
+    // Three levels, many siblings: the objects' addresses come in no order
+    // the tree has.
+    GameObject* root = world.Create("root");
+    root->AddComponent<Freed>("root");
+    std::vector<std::pair<std::string, std::string>> parentOf;
+    for (int i = 0; i < 12; ++i) {
+        const std::string mid = "m" + std::to_string(i);
+        GameObject* m = world.Create(mid, root->transform());
+        m->AddComponent<Freed>(mid);
+        parentOf.emplace_back(mid, "root");
+        for (int j = 0; j < 4; ++j) {
+            const std::string leaf = mid + "." + std::to_string(j);
+            world.Create(leaf, m->transform())->AddComponent<Freed>(leaf);
+            parentOf.emplace_back(leaf, mid);
+        }
+    }
+    world.Step();
+    world.scene().Destroy(root);
+    world.Step();
+    EXPECT_EQ(world.scene().ObjectCount(), 0u);
+    EXPECT_EQ(CountOf("~root"), 1);
+    for (const auto& [child, parent] : parentOf) {
+        EXPECT_EQ(CountOf("~" + child), 1) << child;
+        EXPECT_LT(IndexOf("~" + child), IndexOf("~" + parent)) << child;
+    }
+}
+
 TEST_F(Lifecycle, DelayedDestroyUsesScaledTime) {
     Ref<GameObject> go = world.Create("later");
     world.scene().Destroy(go, 0.5f);
