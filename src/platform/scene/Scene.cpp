@@ -285,7 +285,9 @@ void Scene::DestroyNow(GameObject* root) {
     std::vector<std::unique_ptr<GameObject>> taken;
     taken.reserve(subtree.size());
     std::erase_if(objects_, [&](std::unique_ptr<GameObject>& p) {
-        if (!std::binary_search(sorted.begin(), sorted.end(), p.get())) {
+        // The flag first: a scene unloading destroys root after root, and
+        // most objects in the list are not in this subtree.
+        if (!p->destroyQueued_ || !std::binary_search(sorted.begin(), sorted.end(), p.get())) {
             return false;
         }
         taken.push_back(std::move(p));
