@@ -191,6 +191,16 @@ ScreenChoice BotShopper::InSkills(RaraveduMenu& menu) {
     return Done();
 }
 
+ScreenChoice BotShopper::Curious(Draw& draw, float chance, ScreenChoice c, ShopTap tap) {
+    if (draw == Draw::no || !c.button) {
+        return {};  // not laid out yet: drawn when it can be pressed
+    }
+    if (draw == Draw::notYet) {
+        draw = curious_.Chance(chance) ? Draw::yes : Draw::no;
+    }
+    return draw == Draw::yes ? With(c, tap) : ScreenChoice{};
+}
+
 ScreenChoice BotShopper::LookUp(RaraveduMenu& menu) {
     if (look_ == Draw::no) {
         return {};
@@ -198,15 +208,8 @@ ScreenChoice BotShopper::LookUp(RaraveduMenu& menu) {
     Transform* content = menu.menuSkills->transform()->Find("Content");
     Transform* block = content ? content->Find(speedNext_ ? "Speed" : "Force") : nullptr;
     Transform* about = block ? block->Find("buttonAbout") : nullptr;
-    ScreenChoice c =
-        BotScreens::Pick(about ? about->gameObject()->GetComponent<Button>() : nullptr);
-    if (!c.button) {
-        return {};  // not laid out yet: drawn when it can be pressed
-    }
-    if (look_ == Draw::notYet) {
-        look_ = curious_.Chance(habits_.aboutChance) ? Draw::yes : Draw::no;
-    }
-    return look_ == Draw::yes ? With(c, ShopTap::About) : ScreenChoice{};
+    Button* button = about ? about->gameObject()->GetComponent<Button>() : nullptr;
+    return Curious(look_, habits_.aboutChance, BotScreens::Pick(button), ShopTap::About);
 }
 
 // A skill's levels looked at: back to the upgrade panel to buy.
@@ -222,12 +225,11 @@ ScreenChoice BotShopper::InMaps(RaraveduMenu& menu) {
         return Done();
     }
     if (privacy_ != Draw::no) {
-        ScreenChoice c = BotScreens::Pick(BotScreens::Find(menu.menuMaps, "buttonPrivacy"));
-        if (c.button && privacy_ == Draw::notYet) {
-            privacy_ = curious_.Chance(habits_.privacyChance) ? Draw::yes : Draw::no;
-        }
-        if (c.button && privacy_ == Draw::yes) {
-            return With(c, ShopTap::Privacy);
+        ScreenChoice c = Curious(privacy_, habits_.privacyChance,
+                                 BotScreens::Pick(BotScreens::Find(menu.menuMaps, "buttonPrivacy")),
+                                 ShopTap::Privacy);
+        if (c.button) {
+            return c;
         }
     }
     const ScrollRect* scroll = maps->scroll.Get();

@@ -61,6 +61,7 @@ public:
 
 private:
     enum class Errand { None, Shop, Map, Skins };
+    enum class Draw { notYet, yes, no };
 
     void Plan(RaraveduMenu& menu);
     ScreenChoice InBalls(RaraveduMenu& menu);
@@ -70,6 +71,9 @@ private:
     ScreenChoice InSkillLevels(RaraveduMenu& menu);
     // Now and then, once an errand, the "?" of the skill about to be bought.
     ScreenChoice LookUp(RaraveduMenu& menu);
+    // `c` with `tap` while `draw` says yes, drawn from `chance` the first
+    // time `c` can be pressed; nothing once it says no.
+    ScreenChoice Curious(Draw& draw, float chance, ScreenChoice c, ShopTap tap);
     ScreenChoice Done();
 
     ShopperHabits habits_;
@@ -92,7 +96,6 @@ private:
     int skinPick_ = -1;  // the skin to put on in this errand, once drawn
     // Whether this errand looks up a skill's levels, or reads the privacy
     // page: drawn once the button can be pressed, kept until it is.
-    enum class Draw { notYet, yes, no };
     Draw look_ = Draw::notYet;
     Draw privacy_ = Draw::notYet;
     int ballPrice_ = 0;   // of the next kind lacking, as last seen; 0 not seen

@@ -488,8 +488,8 @@ void BuildEnd(Ui& ui, Transform* canvas, RaraveduMenu* menu) {
                   "RATE", Call(self, &RaraveduMenu::ButtonRateApp), {1, 0.5f});
 }
 
-// The store, map, upgrade, gift and skin panels: a title and a way back
-// until their own screens are built.
+// A store panel's frame: its title and a way back, around a "Content"
+// group that the panel's own builder fills.
 GameObject* SimplePanel(Ui& ui, Transform* canvas, RaraveduMenu* menu, const char* name,
                         const std::string& title, const std::string& back,
                         void (RaraveduMenu::*onBack)()) {

@@ -22,12 +22,16 @@ struct Rows {
 constexpr Rows kTall{390, 80, 70, 900};
 constexpr Rows kWide{240, 50, 46, 1000};
 
-// A cell of a row: `x` is its centre's share across the row (0 to 1).
-Text* Cell(Scene& scene, Transform* row, const char* name, const std::string& text, float x,
-           float widthShare, bool bold) {
-    GameObject* o = panel::Element(scene, name, row, {kTall.width * widthShare, kTall.height},
-                                   {kTall.width * (x - 0.5f), 0});
-    panel::Landscape(o, {kWide.width * widthShare, kWide.height}, {kWide.width * (x - 0.5f), 0});
+// A column of the table: its centre's and its width's shares of a row.
+struct Column {
+    float x, width;
+};
+
+Text* Cell(Scene& scene, Transform* row, const char* name, const std::string& text, Column col,
+           bool bold) {
+    GameObject* o = panel::Element(scene, name, row, {kTall.width * col.width, kTall.height},
+                                   {kTall.width * (col.x - 0.5f), 0});
+    panel::Landscape(o, {kWide.width * col.width, kWide.height}, {kWide.width * (col.x - 0.5f), 0});
     Text* t = panel::Label(o, text, 46, bold);
     t->bestFit = true;  // smaller in the landscape rows
     t->minSize = 28;
@@ -58,27 +62,29 @@ GameObject* BuildSkillLadder(Scene& scene, Transform* canvas, RaraveduMenu* menu
     panel::Landscape(level, {900, 60}, {0, 300});
     ladder->textLevel = panel::Label(level, "", 52, false);
 
-    // Two columns for speed, three for force (level, throw, damage taken).
-    const float valueX = speed ? 0.66f : 0.5f;
-    const float valueWidth = speed ? 0.6f : 0.34f;
-    GameObject* head = Row(scene, c, "Heads", 0);
-    panel::Localised(Cell(scene, head->transform(), "Level", "LEVEL", 0.14f, 0.26f, true), "LEVEL");
+    // Two columns for speed, three for force (level, throw, damage taken);
+    // what each level gives never changes, only which row is marked.
+    const SkillLadder::Skill skill = ladder->skill;
+    const Column levelColumn{0.13f, 0.24f};
+    const Column value = speed ? Column{0.62f, 0.68f} : Column{0.46f, 0.3f};
+    const Column damage{0.8f, 0.36f};
+    Transform* head = Row(scene, c, "Heads", 0)->transform();
+    panel::Localised(Cell(scene, head, "Level", "LEVEL", levelColumn, true), "LEVEL");
     const char* valueHead = speed ? "WALK SPEED" : "THROW";
-    panel::Localised(Cell(scene, head->transform(), "Value", valueHead, valueX, valueWidth, true),
-                     valueHead);
+    panel::Localised(Cell(scene, head, "Value", valueHead, value, true), valueHead);
     if (!speed) {
-        panel::Localised(
-            Cell(scene, head->transform(), "Damage", "DAMAGE TAKEN", 0.82f, 0.34f, true),
-            "DAMAGE TAKEN");
+        panel::Localised(Cell(scene, head, "Damage", "DAMAGE TAKEN", damage, true), "DAMAGE TAKEN");
     }
     for (int n = 1; n <= MenuSkills::kMaxLevel; ++n) {
         GameObject* row = Row(scene, c, "Row" + std::to_string(n), n);
         ladder->rowBacks.emplace_back(panel::Picture(row, UiShape::RoundedRect, {0, 0, 0, 0.35f}));
         Transform* r = row->transform();
-        Cell(scene, r, "Level", std::to_string(n), 0.14f, 0.26f, true);
-        ladder->rowValues.emplace_back(Cell(scene, r, "Value", "", valueX, valueWidth, false));
+        Cell(scene, r, "Level", std::to_string(n), levelColumn, true);
+        ladder->rowValues.emplace_back(
+            Cell(scene, r, "Value", SkillLadder::ValueCaption(skill, n), value, false));
         if (!speed) {
-            ladder->rowDamage.emplace_back(Cell(scene, r, "Damage", "", 0.82f, 0.34f, false));
+            ladder->rowDamage.emplace_back(
+                Cell(scene, r, "Damage", SkillLadder::DamageCaption(n), damage, false));
         }
     }
 

@@ -56,13 +56,10 @@ void SkillLadder::Refresh() {
         if (rowBacks[i]) {
             rowBacks[i]->color = row == level ? kReached : row < level ? kBelow : kAhead;
         }
-        if (i < rowValues.size() && rowValues[i]) {
-            rowValues[i]->text = ValueCaption(skill, row);
-            rowValues[i]->color = row <= level ? kValueOn : kValueOff;
-        }
-        if (i < rowDamage.size() && rowDamage[i]) {
-            rowDamage[i]->text = DamageCaption(row);
-            rowDamage[i]->color = row <= level ? kValueOn : kValueOff;
+        for (const std::vector<Ref<Text>>* column : {&rowValues, &rowDamage}) {
+            if (i < column->size() && (*column)[i]) {
+                (*column)[i]->color = row <= level ? kValueOn : kValueOff;
+            }
         }
     }
 }

@@ -23,8 +23,8 @@ public:
 
     Skill skill = Skill::speed;
     std::vector<Ref<Image>> rowBacks;  // one per level, level 1 first
-    std::vector<Ref<Text>> rowValues;  // the same: walking speed, or throw force
-    std::vector<Ref<Text>> rowDamage;  // force only: the share of a hit taken
+    std::vector<Ref<Text>> rowValues;  // the same: walking speed, or throw force (set when built)
+    std::vector<Ref<Text>> rowDamage;  // force only: the share of a hit taken (the same)
     Ref<Text> textLevel;               // "Level 3 of 10"
 
     void OnEnable() override;

@@ -326,6 +326,10 @@ protected:
         CheckScreen("balls: a kind for sale");
         menu->MenuSkills();
         CheckScreen("upgrades");
+        menu->MenuSpeed();
+        CheckScreen("speed levels");
+        menu->MenuPower();
+        CheckScreen("power levels");
         menu->MenuMaps();
         world.Step(2);
         CheckScreen("maps");
