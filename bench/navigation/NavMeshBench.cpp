@@ -47,10 +47,10 @@ void MakeArena(Scene& scene) {
         o->transform()->SetPosition(spots[i]);
         auto* ob = o->AddComponent<NavMeshObstacle>();
         if (i % 2 == 0) {
-            ob->size = Vec3(2, 1, 2);
+            ob->SetSize(Vec3(2, 1, 2));
         } else {
-            ob->shape = NavMeshObstacleShape::Cylinder;
-            ob->radius = 0.8f;
+            ob->SetShape(NavMeshObstacleShape::Cylinder);
+            ob->SetRadius(0.8f);
         }
     }
 }
@@ -209,9 +209,9 @@ void BM_ObstacleToggle(benchmark::State& state) {
     GameObject* o = scene.CreateObject("ball");
     o->transform()->SetPosition(Vec3(-5, 0.25f, -5));
     auto* ball = o->AddComponent<NavMeshObstacle>();
-    ball->shape = NavMeshObstacleShape::Cylinder;
-    ball->radius = 0.25f;
-    ball->height = 0.5f;
+    ball->SetShape(NavMeshObstacleShape::Cylinder);
+    ball->SetRadius(0.25f);
+    ball->SetHeight(0.5f);
     for (auto _ : state) {
         ball->SetEnabled(false);
         Retarget(w, rng);
