@@ -84,7 +84,8 @@ struct ColliderState : TransformWatcher {
     Vec3 syncedPos{0};
     Quat syncedRot{1, 0, 0, 0};
 
-    bool moved = false;  // its transform moved since its pose was last pushed
+    bool moved = false;        // its transform moved since its pose was last pushed
+    bool heldByWrite = false;  // counted as moved while its body's pose is written back
 
     // Child of a body's compound shape.
     int childIndex = -1;

@@ -1222,6 +1222,19 @@ void WorldImpl::RefreshWriteOrder() {
                      [](const BodyState* a, const BodyState* b) { return a->depth < b->depth; });
 }
 
+void WorldImpl::HoldOwnColliders(BodyState& bs, bool hold) {
+    for (ColliderState* st : bs.colliders) {
+        if (st->transform != bs.transform) {
+            continue;  // a child's collider: its own transform, not written here
+        }
+        if (hold && !st->moved) {
+            st->moved = st->heldByWrite = true;
+        } else if (!hold && st->heldByWrite) {
+            st->moved = st->heldByWrite = false;
+        }
+    }
+}
+
 void WorldImpl::WriteBack() {
     // Parents first: a body written before a body above it would be carried
     // along by that one's move.
@@ -1232,6 +1245,11 @@ void WorldImpl::WriteBack() {
             continue;
         }
         btRigidBody& b = *bs->body;
+        // Bullet leaves a sleeping body where it is, and nothing above a
+        // root body can carry it: its transform is right as it stands.
+        if (!b.isActive() && bs->depth == 0 && !bs->poseRefused) {
+            continue;
+        }
         Transform* t = bs->transform;
         const btTransform& tr = b.getWorldTransform();
         if (b.isActive()) {
@@ -1259,11 +1277,14 @@ void WorldImpl::WriteBack() {
             continue;
         }
         bs->poseRefused = false;
-        // Its own write needs no push, Bullet has that pose; what the write
-        // carries below it is queued as usual.
+        // Its own write needs no push, Bullet has that pose, nor a scale
+        // check of the colliders on its object, their scale stays; what the
+        // write carries below it is queued as usual.
         const bool queued = bs->moved;
         bs->moved = true;
+        HoldOwnColliders(*bs, true);
         parents.Write(*t, ToRv(tr.getOrigin()), ToRv(tr.getRotation()));
+        HoldOwnColliders(*bs, false);
         bs->moved = queued;
         bs->syncedPos = t->position();
         bs->syncedRot = t->rotation();

@@ -111,6 +111,9 @@ private:
     void PrepareBodies(float dt);
     void RefreshWriteOrder();
     void WriteBack();
+    // While a body's pose is written, the colliders on its object count as
+    // queued, so the write does not queue them (see WriteBack).
+    void HoldOwnColliders(BodyState& bs, bool hold);
     void UpdateDamping(BodyState& bs);
     void CheckLayers();
     void MarkAllForResolve();
