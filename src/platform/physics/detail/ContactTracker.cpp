@@ -9,6 +9,7 @@
 #include "platform/physics/detail/TriggerDispatcher.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace rv::detail {
 namespace {
@@ -77,34 +78,66 @@ Collision DescribeOther(Collider* other, const Vec3& relativeVelocity,
 
 }  // namespace
 
-ContactTracker::StepIndex::iterator ContactTracker::AddStepIndex(uint64_t key, size_t index) {
-    if (spareNodes_.empty()) {
-        return stepIndex_.emplace(key, index).first;
+size_t ContactTracker::StepSlotOf(uint64_t key) const {
+    const size_t mask = stepSlots_.size() - 1;
+    size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (stepSlots_[i].stamp == slotStamp_ && stepSlots_[i].key != key) {
+        i = (i + 1) & mask;
     }
-    StepIndex::node_type node = std::move(spareNodes_.back());
-    spareNodes_.pop_back();
-    node.key() = key;
-    node.mapped() = index;
-    return stepIndex_.insert(std::move(node)).position;
+    return i;
+}
+
+void ContactTracker::GrowStepSlots() {
+    stepSlots_.assign(std::max<size_t>(64, stepSlots_.size() * 2), StepSlot{});
+    slotStamp_ = 1;
+    for (size_t i = 0; i < stepPairs_.size(); ++i) {
+        stepSlots_[StepSlotOf(stepPairs_[i].key)] = {stepPairs_[i].key, static_cast<uint32_t>(i),
+                                                     slotStamp_};
+    }
 }
 
 ContactTracker::StepPair& ContactTracker::StepPairOf(ColliderState* a, ColliderState* b,
                                                      bool trigger, const Vec3& relVel,
                                                      size_t& index) {
     const uint64_t key = PairKey(a->id, b->id);
-    auto it = stepIndex_.find(key);
-    const bool added = it == stepIndex_.end();
-    if (added) {
-        it = AddStepIndex(key, stepPairs_.size());
+    if ((stepPairs_.size() + 1) * 2 > stepSlots_.size()) {
+        GrowStepSlots();
+    }
+    StepSlot& slot = stepSlots_[StepSlotOf(key)];
+    if (slot.stamp != slotStamp_) {
+        slot = {key, static_cast<uint32_t>(stepPairs_.size()), slotStamp_};
         StepPair sp;
+        sp.key = key;
         sp.a = a;
         sp.b = b;
         sp.trigger = trigger;
         sp.relativeVelocityA = relVel;
         stepPairs_.push_back(sp);
     }
-    index = it->second;
+    index = slot.index;
     return stepPairs_[index];
+}
+
+ContactTracker::Pair* ContactTracker::FindPair(uint64_t key) {
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
+                               [](const Pair& p, uint64_t k) { return p.key < k; });
+    return it != pairs_.end() && it->key == key ? &*it : nullptr;
+}
+
+void ContactTracker::MergeAddedPairs() {
+    if (addedPairs_.empty()) {
+        return;
+    }
+    const auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
+    std::sort(addedPairs_.begin(), addedPairs_.end(), byKey);
+    mergedPairs_.clear();
+    mergedPairs_.reserve(pairs_.size() + addedPairs_.size());
+    std::merge(std::make_move_iterator(pairs_.begin()), std::make_move_iterator(pairs_.end()),
+               std::make_move_iterator(addedPairs_.begin()),
+               std::make_move_iterator(addedPairs_.end()), std::back_inserter(mergedPairs_), byKey);
+    pairs_.swap(mergedPairs_);
+    mergedPairs_.clear();
+    addedPairs_.clear();
 }
 
 void ContactTracker::NoteTrigger(ColliderState* a, ColliderState* b, float distance,
@@ -143,8 +176,8 @@ void ContactTracker::Note(ColliderState* a, ColliderState* b, const btManifoldPo
 void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
     ++stamp_;
     stepPairs_.clear();
-    while (!stepIndex_.empty()) {
-        spareNodes_.push_back(stepIndex_.extract(stepIndex_.begin()));
+    if (++slotStamp_ == 0) {
+        GrowStepSlots();  // stamps wrapped: start the table afresh
     }
     stepPoints_.clear();
 
@@ -184,6 +217,7 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
             continue;
         }
         StepPair sp;
+        sp.key = PairKey(ca->id, cb->id);
         sp.a = ca;
         sp.b = cb;
         sp.trigger = true;
@@ -194,11 +228,9 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
 
     for (size_t i = 0; i < stepPairs_.size(); ++i) {
         const StepPair& sp = stepPairs_[i];
-        const uint64_t key = PairKey(sp.a->id, sp.b->id);
-        auto found = pairs_.find(key);
-        if (found != pairs_.end()) {
+        if (Pair* found = FindPair(sp.key)) {
             if (sp.holds) {
-                found->second.stamp = stamp_;
+                found->stamp = stamp_;
             }
             continue;
         }
@@ -206,13 +238,14 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
             continue;
         }
         Pair pair;
+        pair.key = sp.key;
         pair.idA = sp.a->id;
         pair.idB = sp.b->id;
         pair.a = sp.a->collider;
         pair.b = sp.b->collider;
         pair.trigger = sp.trigger;
         pair.stamp = stamp_;
-        pairs_.emplace(key, pair);
+        addedPairs_.push_back(pair);
 
         Event e;
         e.kind = sp.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter;
@@ -231,42 +264,36 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
         events_.push_back(e);
     }
 
-    std::vector<uint64_t> ended;
-    for (const auto& [key, pair] : pairs_) {
+    MergeAddedPairs();
+
+    // In key order, as the list is kept.
+    std::erase_if(pairs_, [this](const Pair& pair) {
         const uint64_t missed = stamp_ - pair.stamp;
-        if (missed > (pair.trigger ? 0 : kSolidGraceSteps - 1)) {
-            ended.push_back(key);
+        if (missed <= (pair.trigger ? 0 : kSolidGraceSteps - 1)) {
+            return false;
         }
-    }
-    std::sort(ended.begin(), ended.end());
-    for (uint64_t key : ended) {
-        auto found = pairs_.find(key);
-        if (found->second.trigger) {
-            events_.push_back({EventKind::TriggerExit, found->second.a, found->second.b});
+        if (pair.trigger) {
+            events_.push_back({EventKind::TriggerExit, pair.a, pair.b});
         }
-        pairs_.erase(found);
-    }
+        return true;
+    });
 }
 
 void ContactTracker::Forget(const ColliderState& st, bool reportExits) {
-    std::vector<uint64_t> gone;
-    for (const auto& [key, pair] : pairs_) {
-        if (pair.idA == st.id || pair.idB == st.id) {
-            gone.push_back(key);
+    std::erase_if(pairs_, [&](const Pair& pair) {
+        if (pair.idA != st.id && pair.idB != st.id) {
+            return false;
         }
-    }
-    std::sort(gone.begin(), gone.end());
-    for (uint64_t key : gone) {
-        auto found = pairs_.find(key);
-        if (reportExits && found->second.trigger) {
-            events_.push_back({EventKind::TriggerExit, found->second.a, found->second.b});
+        if (reportExits && pair.trigger) {
+            events_.push_back({EventKind::TriggerExit, pair.a, pair.b});
         }
-        pairs_.erase(found);
-    }
+        return true;
+    });
 }
 
 void ContactTracker::Clear() {
     pairs_.clear();
+    addedPairs_.clear();
     events_.clear();
     contacts_.clear();
 }

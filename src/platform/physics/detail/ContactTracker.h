@@ -10,7 +10,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace rv::detail {
@@ -42,12 +41,14 @@ private:
         Vec3 relativeVelocityA{0};                    // b's velocity relative to a
     };
     struct Pair {
+        uint64_t key = 0;
         uint32_t idA = 0, idB = 0;
         Ref<Collider> a, b;
         bool trigger = false;
         uint64_t stamp = 0;  // last step it held
     };
     struct StepPair {
+        uint64_t key = 0;
         ColliderState* a = nullptr;
         ColliderState* b = nullptr;
         bool trigger = false;
@@ -68,14 +69,26 @@ private:
                          size_t& index);
     void DeliverEvent(const Event& e);
 
-    std::unordered_map<uint64_t, Pair> pairs_;
-    using StepIndex = std::unordered_map<uint64_t, size_t>;
-    // A new step pair's place in stepIndex_, in a node left by an earlier
-    // step when there is one: no allocation per tick once warm.
-    StepIndex::iterator AddStepIndex(uint64_t key, size_t index);
+    // This step's pairs by key: open addressing over a power-of-two table,
+    // a slot in use when it carries this step's stamp, so a step starts
+    // without clearing it and, once warm, allocates nothing.
+    struct StepSlot {
+        uint64_t key = 0;
+        uint32_t index = 0;
+        uint32_t stamp = 0;
+    };
+    [[nodiscard]] size_t StepSlotOf(uint64_t key) const;
+    void GrowStepSlots();
+    // The pairs found new this step join the sorted list in one merge.
+    void MergeAddedPairs();
+    Pair* FindPair(uint64_t key);
 
-    StepIndex stepIndex_;
-    std::vector<StepIndex::node_type> spareNodes_;
+    // Touching pairs sorted by key: a step reads them in one pass.
+    std::vector<Pair> pairs_;
+    std::vector<Pair> addedPairs_;
+    std::vector<Pair> mergedPairs_;  // kept for its room
+    std::vector<StepSlot> stepSlots_;
+    uint32_t slotStamp_ = 1;
     std::vector<StepPair> stepPairs_;
     std::vector<StepPoint> stepPoints_;
     std::vector<Event> events_;
