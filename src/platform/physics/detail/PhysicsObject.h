@@ -84,8 +84,7 @@ struct ColliderState : TransformWatcher {
     Vec3 syncedPos{0};
     Quat syncedRot{1, 0, 0, 0};
 
-    bool moved = false;        // its transform moved since its pose was last pushed
-    bool heldByWrite = false;  // counted as moved while its body's pose is written back
+    bool moved = false;  // its transform moved since its pose was last pushed
 
     // Child of a body's compound shape.
     int childIndex = -1;

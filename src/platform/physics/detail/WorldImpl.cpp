@@ -926,6 +926,15 @@ void WorldImpl::CheckShapes() {
     }
 }
 
+void WorldImpl::ColliderMoved(ColliderState& st, const Transform& moved) {
+    // A body's write-back moves the colliders of its shape on its own object
+    // too: Bullet has their pose, and their scale stays.
+    if (&moved == writingBack_ && st.home == HomeKind::Body) {
+        return;
+    }
+    MarkMoved(st);
+}
+
 void WorldImpl::MarkMoved(ColliderState& st) {
     if (!st.moved) {
         st.moved = true;
@@ -1222,19 +1231,6 @@ void WorldImpl::RefreshWriteOrder() {
                      [](const BodyState* a, const BodyState* b) { return a->depth < b->depth; });
 }
 
-void WorldImpl::HoldOwnColliders(BodyState& bs, bool hold) {
-    for (ColliderState* st : bs.colliders) {
-        if (st->transform != bs.transform) {
-            continue;  // a child's collider: its own transform, not written here
-        }
-        if (hold && !st->moved) {
-            st->moved = st->heldByWrite = true;
-        } else if (!hold && st->heldByWrite) {
-            st->moved = st->heldByWrite = false;
-        }
-    }
-}
-
 void WorldImpl::WriteBack() {
     // Parents first: a body written before a body above it would be carried
     // along by that one's move.
@@ -1282,9 +1278,9 @@ void WorldImpl::WriteBack() {
         // write carries below it is queued as usual.
         const bool queued = bs->moved;
         bs->moved = true;
-        HoldOwnColliders(*bs, true);
+        writingBack_ = t;
         parents.Write(*t, ToRv(tr.getOrigin()), ToRv(tr.getRotation()));
-        HoldOwnColliders(*bs, false);
+        writingBack_ = nullptr;
         bs->moved = queued;
         bs->syncedPos = t->position();
         bs->syncedRot = t->rotation();

@@ -78,6 +78,9 @@ public:
     // or a MovePosition or MoveRotation waits.
     void MarkMoved(ColliderState& st);
     void MarkMoved(BodyState& bs);
+    // A collider's transform moved: queued unless the move is its body's
+    // write-back (see WriteBack).
+    void ColliderMoved(ColliderState& st, const Transform& moved);
 
     [[nodiscard]] btDiscreteDynamicsWorld& bullet() { return *world_; }
     [[nodiscard]] const btDiscreteDynamicsWorld& bullet() const { return *world_; }
@@ -111,9 +114,6 @@ private:
     void PrepareBodies(float dt);
     void RefreshWriteOrder();
     void WriteBack();
-    // While a body's pose is written, the colliders on its object count as
-    // queued, so the write does not queue them (see WriteBack).
-    void HoldOwnColliders(BodyState& bs, bool hold);
     void UpdateDamping(BodyState& bs);
     void CheckLayers();
     void MarkAllForResolve();
@@ -165,7 +165,8 @@ private:
     bool topologyDirty_ = true;
     bool shapesDirty_ = true;
     bool quiet_ = false;
-    bool stepFollows_ = false;  // while Step pushes the poses
+    bool stepFollows_ = false;                // while Step pushes the poses
+    const Transform* writingBack_ = nullptr;  // the body transform being written back
     bool warnedStep_ = false;
 };
 
