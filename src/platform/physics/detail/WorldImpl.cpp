@@ -1203,7 +1203,7 @@ struct ParentInverse {
         }
         t.SetLocalPosition(Vec3(inverse * Vec4(position, 1)));
         t.SetLocalRotation(glm::normalize(inverseRotation * rotation));
-        if (parent == &t || parent->IsChildOf(&t)) {
+        if (!t.children().empty() && (parent == &t || parent->IsChildOf(&t))) {
             parent = nullptr;  // a body above the next ones moved
         }
     }
@@ -1248,9 +1248,12 @@ void WorldImpl::WriteBack() {
         }
         Transform* t = bs->transform;
         const btTransform& tr = b.getWorldTransform();
-        if (b.isActive()) {
+        const bool active = b.isActive();
+        btQuaternion turn;  // worked out from the basis once, when needed
+        if (active) {
+            turn = tr.getRotation();
             if (!IsFinite(tr.getOrigin()) || !IsFinite(b.getLinearVelocity()) ||
-                !IsFinite(b.getAngularVelocity()) || !std::isfinite(tr.getRotation().w())) {
+                !IsFinite(b.getAngularVelocity()) || !std::isfinite(turn.w())) {
                 bs->rb->WarnOnce(
                     kWarnBodyDiverged,
                     "simulation gave a non-finite pose or velocity; body reset at rest");
@@ -1278,8 +1281,11 @@ void WorldImpl::WriteBack() {
         // write carries below it is queued as usual.
         const bool queued = bs->moved;
         bs->moved = true;
+        if (!active) {
+            turn = tr.getRotation();
+        }
         writingBack_ = t;
-        parents.Write(*t, ToRv(tr.getOrigin()), ToRv(tr.getRotation()));
+        parents.Write(*t, ToRv(tr.getOrigin()), ToRv(turn));
         writingBack_ = nullptr;
         bs->moved = queued;
         bs->syncedPos = t->position();
