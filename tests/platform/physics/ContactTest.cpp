@@ -125,5 +125,25 @@ TEST_F(ContactTest, ManyPairsBeginningInOneStepEachReportOnce) {
     EXPECT_EQ(floorRecorder->collisions.size(), boxes.size());
 }
 
+// A pair that ends and later begins again reports its second beginning in
+// full, contact points included, while pairs around it go on touching.
+TEST_F(ContactTest, APairBeginningAgainReportsItsPointsAgain) {
+    Floor();
+    GameObject* ball = Ball("Ball", {0, 0.25f, 0});
+    auto* recorder = ball->AddComponent<Recorder>();
+    for (int i = 0; i < 4; ++i) {
+        Ball("Neighbour" + std::to_string(i), {2.0f + static_cast<float>(i), 0.25f, 0});
+    }
+    Ticks(40);
+    ASSERT_EQ(recorder->Count("hit Floor"), 1);
+    ball->transform()->SetPosition({0, 1.5f, 0});
+    Ticks(60);
+    ASSERT_EQ(recorder->Count("hit Floor"), 2) << "lifted, fell and landed again";
+    const Collision& again = recorder->collisions.back();
+    ASSERT_FALSE(again.contacts.empty());
+    EXPECT_NEAR(again.contacts[0].point.y, 0, 0.05f);
+    EXPECT_NEAR(again.contacts[0].normal.y, 1, 1e-3f);
+}
+
 }  // namespace
 }  // namespace rv::physics_test

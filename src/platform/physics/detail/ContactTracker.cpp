@@ -108,6 +108,7 @@ ContactTracker::StepPair& ContactTracker::StepPairOf(ColliderState* a, ColliderS
         slot = {key, static_cast<uint32_t>(stepPairs_.size()), slotStamp_};
         StepPair sp;
         sp.key = key;
+        sp.known = FindPair(key);
         sp.a = a;
         sp.b = b;
         sp.trigger = trigger;
@@ -118,10 +119,10 @@ ContactTracker::StepPair& ContactTracker::StepPairOf(ColliderState* a, ColliderS
     return stepPairs_[index];
 }
 
-ContactTracker::Pair* ContactTracker::FindPair(uint64_t key) {
+int32_t ContactTracker::FindPair(uint64_t key) const {
     auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
                                [](const Pair& p, uint64_t k) { return p.key < k; });
-    return it != pairs_.end() && it->key == key ? &*it : nullptr;
+    return it != pairs_.end() && it->key == key ? static_cast<int32_t>(it - pairs_.begin()) : -1;
 }
 
 void ContactTracker::MergeAddedPairs() {
@@ -140,26 +141,22 @@ void ContactTracker::MergeAddedPairs() {
     addedPairs_.clear();
 }
 
-void ContactTracker::NoteTrigger(ColliderState* a, ColliderState* b, float distance,
-                                 const Vec3& relVel) {
-    size_t index = 0;
-    StepPair& sp = StepPairOf(a, b, true, relVel, index);
-    sp.begins = sp.begins || distance < 0;
-    sp.holds = sp.holds || distance < kTriggerHoldDistance;
-}
-
 void ContactTracker::Note(ColliderState* a, ColliderState* b, const btManifoldPoint& pt,
                           bool aIsBody0, bool trigger, const Vec3& relVel) {
     size_t index = 0;
     StepPair& sp = StepPairOf(a, b, trigger, relVel, index);
     const float distance = pt.getDistance();
     if (trigger) {
-        NoteTrigger(a, b, distance, relVel);
+        sp.begins = sp.begins || distance < 0;
+        sp.holds = sp.holds || distance < kTriggerHoldDistance;
         return;
     }
     const bool pushed = pt.getAppliedImpulse() > 0;
     sp.begins = sp.begins || distance <= 0 || pushed;
     sp.holds = sp.holds || distance <= kHoldDistance || pushed;
+    if (sp.known >= 0) {
+        return;  // an ongoing pair: its points are not reported
+    }
 
     // Bullet's normal points from body1 to body0; store it from sp.a's side.
     const bool towardsA = (sp.a == a) == aIsBody0;
@@ -218,6 +215,7 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
         }
         StepPair sp;
         sp.key = PairKey(ca->id, cb->id);
+        sp.known = FindPair(sp.key);
         sp.a = ca;
         sp.b = cb;
         sp.trigger = true;
@@ -228,9 +226,9 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
 
     for (size_t i = 0; i < stepPairs_.size(); ++i) {
         const StepPair& sp = stepPairs_[i];
-        if (Pair* found = FindPair(sp.key)) {
+        if (sp.known >= 0) {
             if (sp.holds) {
-                found->stamp = stamp_;
+                pairs_[static_cast<size_t>(sp.known)].stamp = stamp_;
             }
             continue;
         }

@@ -49,6 +49,7 @@ private:
     };
     struct StepPair {
         uint64_t key = 0;
+        int32_t known = -1;  // its place in pairs_ when it was touching already
         ColliderState* a = nullptr;
         ColliderState* b = nullptr;
         bool trigger = false;
@@ -63,8 +64,6 @@ private:
 
     void Note(ColliderState* a, ColliderState* b, const btManifoldPoint& pt, bool aIsBody0,
               bool trigger, const Vec3& relVel);
-    // A trigger pair `distance` apart (negative: overlapping).
-    void NoteTrigger(ColliderState* a, ColliderState* b, float distance, const Vec3& relVel);
     StepPair& StepPairOf(ColliderState* a, ColliderState* b, bool trigger, const Vec3& relVel,
                          size_t& index);
     void DeliverEvent(const Event& e);
@@ -81,7 +80,8 @@ private:
     void GrowStepSlots();
     // The pairs found new this step join the sorted list in one merge.
     void MergeAddedPairs();
-    Pair* FindPair(uint64_t key);
+    // The pair's place in pairs_, or -1.
+    [[nodiscard]] int32_t FindPair(uint64_t key) const;
 
     // Touching pairs sorted by key: a step reads them in one pass.
     std::vector<Pair> pairs_;
