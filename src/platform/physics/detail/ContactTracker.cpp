@@ -97,7 +97,7 @@ void ContactTracker::GrowStepSlots() {
 }
 
 ContactTracker::StepPair& ContactTracker::StepPairOf(ColliderState* a, ColliderState* b,
-                                                     bool trigger, const Vec3& relVel,
+                                                     bool trigger, const Objects& objects,
                                                      size_t& index) {
     const uint64_t key = PairKey(a->id, b->id);
     if ((stepPairs_.size() + 1) * 2 > stepSlots_.size()) {
@@ -112,7 +112,9 @@ ContactTracker::StepPair& ContactTracker::StepPairOf(ColliderState* a, ColliderS
         sp.a = a;
         sp.b = b;
         sp.trigger = trigger;
-        sp.relativeVelocityA = relVel;
+        if (sp.known < 0) {  // only a new pair's enter reports it
+            sp.relativeVelocityA = VelocityOf(*objects.b) - VelocityOf(*objects.a);
+        }
         stepPairs_.push_back(sp);
     }
     index = slot.index;
@@ -142,9 +144,9 @@ void ContactTracker::MergeAddedPairs() {
 }
 
 void ContactTracker::Note(ColliderState* a, ColliderState* b, const btManifoldPoint& pt,
-                          bool aIsBody0, bool trigger, const Vec3& relVel) {
+                          bool aIsBody0, bool trigger, const Objects& objects) {
     size_t index = 0;
-    StepPair& sp = StepPairOf(a, b, trigger, relVel, index);
+    StepPair& sp = StepPairOf(a, b, trigger, objects, index);
     const float distance = pt.getDistance();
     if (trigger) {
         sp.begins = sp.begins || distance < 0;
@@ -191,7 +193,7 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
             continue;
         }
         const bool trigger = a->trigger || b->trigger;
-        const Vec3 relVel = VelocityOf(*b) - VelocityOf(*a);
+        const Objects objects{a, b};
         for (int p = 0; p < n; ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
             ColliderState* ca = ResolveCollider(*a, pt.m_index0);
@@ -199,7 +201,7 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
             if (!ca || !cb || ca == cb) {
                 continue;
             }
-            Note(ca, cb, pt, true, trigger, relVel);
+            Note(ca, cb, pt, true, trigger, objects);
         }
     }
     // One overlap per pair of objects, and none of these pairs has a

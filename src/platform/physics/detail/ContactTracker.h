@@ -15,6 +15,7 @@
 namespace rv::detail {
 
 struct ColliderState;
+struct PhysicsObject;
 class TriggerDispatcher;
 
 class ContactTracker {
@@ -62,9 +63,15 @@ private:
         ContactPoint point;  // from the pair's a side
     };
 
+    // The two objects of a manifold, body 0 first: their velocities are read
+    // only for a pair that begins.
+    struct Objects {
+        const PhysicsObject* a = nullptr;
+        const PhysicsObject* b = nullptr;
+    };
     void Note(ColliderState* a, ColliderState* b, const btManifoldPoint& pt, bool aIsBody0,
-              bool trigger, const Vec3& relVel);
-    StepPair& StepPairOf(ColliderState* a, ColliderState* b, bool trigger, const Vec3& relVel,
+              bool trigger, const Objects& objects);
+    StepPair& StepPairOf(ColliderState* a, ColliderState* b, bool trigger, const Objects& objects,
                          size_t& index);
     void DeliverEvent(const Event& e);
 
