@@ -9,7 +9,6 @@
 #include "platform/physics/detail/TriggerDispatcher.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace rv::detail {
 namespace {
@@ -112,7 +111,7 @@ ContactTracker::StepPair& ContactTracker::StepPairOf(ColliderState* a, ColliderS
         sp.a = a;
         sp.b = b;
         sp.trigger = trigger;
-        if (sp.known < 0) {  // only a new pair's enter reports it
+        if (!sp.known) {  // only a new pair's enter reports it
             sp.relativeVelocityA = VelocityOf(*objects.b) - VelocityOf(*objects.a);
         }
         stepPairs_.push_back(sp);
@@ -121,26 +120,9 @@ ContactTracker::StepPair& ContactTracker::StepPairOf(ColliderState* a, ColliderS
     return stepPairs_[index];
 }
 
-int32_t ContactTracker::FindPair(uint64_t key) const {
-    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
-                               [](const Pair& p, uint64_t k) { return p.key < k; });
-    return it != pairs_.end() && it->key == key ? static_cast<int32_t>(it - pairs_.begin()) : -1;
-}
-
-void ContactTracker::MergeAddedPairs() {
-    if (addedPairs_.empty()) {
-        return;
-    }
-    const auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
-    std::sort(addedPairs_.begin(), addedPairs_.end(), byKey);
-    mergedPairs_.clear();
-    mergedPairs_.reserve(pairs_.size() + addedPairs_.size());
-    std::merge(std::make_move_iterator(pairs_.begin()), std::make_move_iterator(pairs_.end()),
-               std::make_move_iterator(addedPairs_.begin()),
-               std::make_move_iterator(addedPairs_.end()), std::back_inserter(mergedPairs_), byKey);
-    pairs_.swap(mergedPairs_);
-    mergedPairs_.clear();
-    addedPairs_.clear();
+ContactTracker::Pair* ContactTracker::FindPair(uint64_t key) {
+    auto found = pairs_.find(key);
+    return found != pairs_.end() ? &found->second : nullptr;
 }
 
 void ContactTracker::Note(ColliderState* a, ColliderState* b, const btManifoldPoint& pt,
@@ -156,7 +138,7 @@ void ContactTracker::Note(ColliderState* a, ColliderState* b, const btManifoldPo
     const bool pushed = pt.getAppliedImpulse() > 0;
     sp.begins = sp.begins || distance <= 0 || pushed;
     sp.holds = sp.holds || distance <= kHoldDistance || pushed;
-    if (sp.known >= 0) {
+    if (sp.known) {
         return;  // an ongoing pair: its points are not reported
     }
 
@@ -228,9 +210,9 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
 
     for (size_t i = 0; i < stepPairs_.size(); ++i) {
         const StepPair& sp = stepPairs_[i];
-        if (sp.known >= 0) {
+        if (sp.known) {
             if (sp.holds) {
-                pairs_[static_cast<size_t>(sp.known)].stamp = stamp_;
+                sp.known->stamp = stamp_;
             }
             continue;
         }
@@ -238,14 +220,13 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
             continue;
         }
         Pair pair;
-        pair.key = sp.key;
         pair.idA = sp.a->id;
         pair.idB = sp.b->id;
         pair.a = sp.a->collider;
         pair.b = sp.b->collider;
         pair.trigger = sp.trigger;
         pair.stamp = stamp_;
-        addedPairs_.push_back(pair);
+        pairs_.emplace(sp.key, pair);
 
         Event e;
         e.kind = sp.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter;
@@ -264,36 +245,43 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
         events_.push_back(e);
     }
 
-    MergeAddedPairs();
-
-    // In key order, as the list is kept.
-    std::erase_if(pairs_, [this](const Pair& pair) {
+    std::vector<uint64_t>& ended = keyScratch_;
+    ended.clear();
+    for (const auto& [key, pair] : pairs_) {
         const uint64_t missed = stamp_ - pair.stamp;
-        if (missed <= (pair.trigger ? 0 : kSolidGraceSteps - 1)) {
-            return false;
+        if (missed > (pair.trigger ? 0 : kSolidGraceSteps - 1)) {
+            ended.push_back(key);
         }
-        if (pair.trigger) {
-            events_.push_back({EventKind::TriggerExit, pair.a, pair.b});
+    }
+    std::sort(ended.begin(), ended.end());
+    for (uint64_t key : ended) {
+        auto found = pairs_.find(key);
+        if (found->second.trigger) {
+            events_.push_back({EventKind::TriggerExit, found->second.a, found->second.b});
         }
-        return true;
-    });
+        pairs_.erase(found);
+    }
 }
 
 void ContactTracker::Forget(const ColliderState& st, bool reportExits) {
-    std::erase_if(pairs_, [&](const Pair& pair) {
-        if (pair.idA != st.id && pair.idB != st.id) {
-            return false;
+    std::vector<uint64_t> gone;
+    for (const auto& [key, pair] : pairs_) {
+        if (pair.idA == st.id || pair.idB == st.id) {
+            gone.push_back(key);
         }
-        if (reportExits && pair.trigger) {
-            events_.push_back({EventKind::TriggerExit, pair.a, pair.b});
+    }
+    std::sort(gone.begin(), gone.end());
+    for (uint64_t key : gone) {
+        auto found = pairs_.find(key);
+        if (reportExits && found->second.trigger) {
+            events_.push_back({EventKind::TriggerExit, found->second.a, found->second.b});
         }
-        return true;
-    });
+        pairs_.erase(found);
+    }
 }
 
 void ContactTracker::Clear() {
     pairs_.clear();
-    addedPairs_.clear();
     events_.clear();
     contacts_.clear();
 }

@@ -10,6 +10,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace rv::detail {
@@ -42,7 +43,6 @@ private:
         Vec3 relativeVelocityA{0};                    // b's velocity relative to a
     };
     struct Pair {
-        uint64_t key = 0;
         uint32_t idA = 0, idB = 0;
         Ref<Collider> a, b;
         bool trigger = false;
@@ -50,7 +50,7 @@ private:
     };
     struct StepPair {
         uint64_t key = 0;
-        int32_t known = -1;  // its place in pairs_ when it was touching already
+        Pair* known = nullptr;  // in pairs_ when it was touching already
         ColliderState* a = nullptr;
         ColliderState* b = nullptr;
         bool trigger = false;
@@ -85,15 +85,11 @@ private:
     };
     [[nodiscard]] size_t StepSlotOf(uint64_t key) const;
     void GrowStepSlots();
-    // The pairs found new this step join the sorted list in one merge.
-    void MergeAddedPairs();
-    // The pair's place in pairs_, or -1.
-    [[nodiscard]] int32_t FindPair(uint64_t key) const;
+    Pair* FindPair(uint64_t key);
 
-    // Touching pairs sorted by key: a step reads them in one pass.
-    std::vector<Pair> pairs_;
-    std::vector<Pair> addedPairs_;
-    std::vector<Pair> mergedPairs_;  // kept for its room
+    // Touching pairs; a pair's address stays while it lasts.
+    std::unordered_map<uint64_t, Pair> pairs_;
+    std::vector<uint64_t> keyScratch_;  // ended pairs of a step, kept for its room
     std::vector<StepSlot> stepSlots_;
     uint32_t slotStamp_ = 1;
     std::vector<StepPair> stepPairs_;
