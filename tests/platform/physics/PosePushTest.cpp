@@ -27,6 +27,16 @@ public:
     GameObject* Create(const std::string& name) { return world.Create(name); }
 
     void Run(const PoseCase& c);
+    // A 1 m box resting on a floor, once it sleeps; null if it never does.
+    GameObject* SleepingBox() {
+        Floor();
+        GameObject* box = StaticBox("Box", {0, 0.5f, 0}, {1, 1, 1});
+        Rigidbody* rb = box->AddComponent<Rigidbody>();
+        for (int i = 0; i < 400 && !rb->IsSleeping(); ++i) {
+            Ticks(1);
+        }
+        return rb->IsSleeping() ? box : nullptr;
+    }
 };
 
 // What the case works on: a 1 m box at (0, 0.5, 0) under a holder at the
@@ -190,13 +200,9 @@ TEST_F(PosePushTest, EveryKindOfMoveReachesTheWorldAtTheNextStep) {
 }
 
 TEST_F(PosePushTest, ASleepingBodyMovedByItsTransformIsTeleportedAndWakes) {
-    Floor();
-    GameObject* box = StaticBox("Box", {0, 0.5f, 0}, {1, 1, 1});
-    Rigidbody* rb = box->AddComponent<Rigidbody>();
-    for (int i = 0; i < 400 && !rb->IsSleeping(); ++i) {
-        Ticks(1);
-    }
-    ASSERT_TRUE(rb->IsSleeping());
+    GameObject* box = SleepingBox();
+    ASSERT_NE(box, nullptr) << "the box never fell asleep";
+    Rigidbody* rb = Body(box);
 
     box->transform()->SetPosition({5, 3, 0});
     Ticks(1);
@@ -226,13 +232,9 @@ TEST_F(PosePushTest, AWrittenBackBodyRescaledBeforeTheNextStepHasItsNewSize) {
 }
 
 TEST_F(PosePushTest, ASleepingBodyWokenInAStepIsWrittenBackAfterThatStep) {
-    Floor();
-    GameObject* box = StaticBox("Box", {0, 0.5f, 0}, {1, 1, 1});
-    Rigidbody* rb = box->AddComponent<Rigidbody>();
-    for (int i = 0; i < 400 && !rb->IsSleeping(); ++i) {
-        Ticks(1);
-    }
-    ASSERT_TRUE(rb->IsSleeping());
+    GameObject* box = SleepingBox();
+    ASSERT_NE(box, nullptr) << "the box never fell asleep";
+    Rigidbody* rb = Body(box);
     GameObject* ball = Ball("Ball", {-0.75f, 0.5f, 0}, 0.2f);
     Body(ball)->SetUseGravity(false);
     Body(ball)->SetMass(20);
