@@ -1,6 +1,8 @@
 #include "PhysicsFixture.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace rv::physics_test {
 namespace {
@@ -91,6 +93,56 @@ TEST_F(ContactTest, CallbackThatSwitchesAnObjectOffStopsItsPendingCallbacks) {
     EXPECT_NE(a->activeSelf(), b->activeSelf());
     // The floor, still active, heard both contacts of that step.
     EXPECT_EQ(floorRecorder->collisions.size(), 2u);
+}
+
+// Far more pairs begin in one step than the tracker has room for at first,
+// and they go on touching: each begins once, and ends with its box.
+TEST_F(ContactTest, ManyPairsBeginningInOneStepEachReportOnce) {
+    GameObject* floor = Floor();
+    auto* floorRecorder = floor->AddComponent<Recorder>();
+    std::vector<Recorder*> boxes;
+    for (int i = 0; i < 90; ++i) {
+        const Vec3 at(static_cast<float>(i % 10) - 4.5f, 1.2f, static_cast<float>(i / 10) - 4.5f);
+        // Boxes: several contact points a pair, each looked up in turn.
+        GameObject* box = StaticBox("Box" + std::to_string(i), at, {0.4f, 0.4f, 0.4f});
+        box->AddComponent<Rigidbody>();
+        boxes.push_back(box->AddComponent<Recorder>());
+    }
+    Ticks(120);
+    for (const Recorder* r : boxes) {
+        EXPECT_EQ(r->Count("hit Floor"), 1) << r->gameObject()->name();
+    }
+    EXPECT_EQ(floorRecorder->collisions.size(), boxes.size());
+
+    // Half the boxes leave; the rest, still touching, begin nothing anew.
+    for (size_t i = 0; i < boxes.size(); i += 2) {
+        world.scene().Destroy(boxes[i]->gameObject());
+    }
+    Ticks(20);
+    for (size_t i = 1; i < boxes.size(); i += 2) {
+        EXPECT_EQ(boxes[i]->Count("hit Floor"), 1) << boxes[i]->gameObject()->name();
+    }
+    EXPECT_EQ(floorRecorder->collisions.size(), boxes.size());
+}
+
+// A pair that ends and later begins again reports its second beginning in
+// full, contact points included, while pairs around it go on touching.
+TEST_F(ContactTest, APairBeginningAgainReportsItsPointsAgain) {
+    Floor();
+    GameObject* ball = Ball("Ball", {0, 0.25f, 0});
+    auto* recorder = ball->AddComponent<Recorder>();
+    for (int i = 0; i < 4; ++i) {
+        Ball("Neighbour" + std::to_string(i), {2.0f + static_cast<float>(i), 0.25f, 0});
+    }
+    Ticks(40);
+    ASSERT_EQ(recorder->Count("hit Floor"), 1);
+    ball->transform()->SetPosition({0, 1.5f, 0});
+    Ticks(60);
+    ASSERT_EQ(recorder->Count("hit Floor"), 2) << "lifted, fell and landed again";
+    const Collision& again = recorder->collisions.back();
+    ASSERT_FALSE(again.contacts.empty());
+    EXPECT_NEAR(again.contacts[0].point.y, 0, 0.05f);
+    EXPECT_NEAR(again.contacts[0].normal.y, 1, 1e-3f);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // last one. Each case below changes a collider's pose in one way, after the
 // first steps have pushed everything, and the world must see it at the next.
 #include "PhysicsFixture.h"
+#include "platform/physics/detail/BulletAccess.h"
+#include "platform/physics/detail/BulletMath.h"
 
 #include <cmath>
 #include <functional>
@@ -25,6 +27,16 @@ public:
     GameObject* Create(const std::string& name) { return world.Create(name); }
 
     void Run(const PoseCase& c);
+    // A 1 m box resting on a floor, once it sleeps; null if it never does.
+    GameObject* SleepingBox() {
+        Floor();
+        GameObject* box = StaticBox("Box", {0, 0.5f, 0}, {1, 1, 1});
+        Rigidbody* rb = box->AddComponent<Rigidbody>();
+        for (int i = 0; i < 400 && !rb->IsSleeping(); ++i) {
+            Ticks(1);
+        }
+        return rb->IsSleeping() ? box : nullptr;
+    }
 };
 
 // What the case works on: a 1 m box at (0, 0.5, 0) under a holder at the
@@ -188,13 +200,9 @@ TEST_F(PosePushTest, EveryKindOfMoveReachesTheWorldAtTheNextStep) {
 }
 
 TEST_F(PosePushTest, ASleepingBodyMovedByItsTransformIsTeleportedAndWakes) {
-    Floor();
-    GameObject* box = StaticBox("Box", {0, 0.5f, 0}, {1, 1, 1});
-    Rigidbody* rb = box->AddComponent<Rigidbody>();
-    for (int i = 0; i < 400 && !rb->IsSleeping(); ++i) {
-        Ticks(1);
-    }
-    ASSERT_TRUE(rb->IsSleeping());
+    GameObject* box = SleepingBox();
+    ASSERT_NE(box, nullptr) << "the box never fell asleep";
+    Rigidbody* rb = Body(box);
 
     box->transform()->SetPosition({5, 3, 0});
     Ticks(1);
@@ -202,6 +210,46 @@ TEST_F(PosePushTest, ASleepingBodyMovedByItsTransformIsTeleportedAndWakes) {
     EXPECT_NEAR(rb->position().x, 5, 1e-4f);
     EXPECT_LT(box->transform()->position().y, 3.0f) << "falls from where it was put";
     EXPECT_TRUE(std::isnan(TopAt(0)) || TopAt(0) < 0.01f) << "only the floor is left there";
+}
+
+// The write-back after a step skips sleeping bodies and does not queue the
+// colliders on a written body's object; neither skip may lose a change.
+TEST_F(PosePushTest, AWrittenBackBodyRescaledBeforeTheNextStepHasItsNewSize) {
+    Floor();
+    // Scenery enough that a step looks only at the queued colliders, not
+    // through all of them.
+    for (int i = 0; i < 12; ++i) {
+        StaticBox("Post", {10, 0.5f, -6.0f + static_cast<float>(i)}, {0.2f, 1, 0.2f});
+    }
+    GameObject* box = StaticBox("Box", {0, 4, 0}, {1, 1, 1});
+    box->AddComponent<Rigidbody>();
+    Ticks(3);  // falling: its pose is written back after every step
+    box->transform()->SetLocalScale({4, 1, 1});
+    Ticks(1);
+    const float y = box->transform()->position().y;
+    EXPECT_NEAR(TopAt(1.5f), y + 0.5f, 0.05f) << "the box reaches 2 m out now";
+    EXPECT_TRUE(std::isnan(TopAt(2.5f)) || TopAt(2.5f) < 0.01f) << "and no further";
+}
+
+TEST_F(PosePushTest, ASleepingBodyWokenInAStepIsWrittenBackAfterThatStep) {
+    GameObject* box = SleepingBox();
+    ASSERT_NE(box, nullptr) << "the box never fell asleep";
+    Rigidbody* rb = Body(box);
+    GameObject* ball = Ball("Ball", {-0.75f, 0.5f, 0}, 0.2f);
+    Body(ball)->SetUseGravity(false);
+    Body(ball)->SetMass(20);
+    Body(ball)->AddForce({30, 0, 0}, ForceMode::VelocityChange);
+    const btRigidBody* bullet = detail::BulletBody(*rb);
+    ASSERT_NE(bullet, nullptr);
+    bool moved = false;
+    for (int i = 0; i < 10 && !moved; ++i) {
+        Ticks(1);
+        const Vec3 simulated = detail::ToRv(bullet->getWorldTransform().getOrigin());
+        moved = simulated.x > 1e-3f;
+        // Checked after every step: the step that woke it moved it too.
+        EXPECT_NEAR(box->transform()->position().x, simulated.x, 1e-5f) << "tick " << i;
+    }
+    EXPECT_TRUE(moved) << "the ball knocked the box along";
 }
 
 }  // namespace

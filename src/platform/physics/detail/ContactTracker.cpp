@@ -77,56 +77,70 @@ Collision DescribeOther(Collider* other, const Vec3& relativeVelocity,
 
 }  // namespace
 
-ContactTracker::StepIndex::iterator ContactTracker::AddStepIndex(uint64_t key, size_t index) {
-    if (spareNodes_.empty()) {
-        return stepIndex_.emplace(key, index).first;
+size_t ContactTracker::StepSlotOf(uint64_t key) const {
+    const size_t mask = stepSlots_.size() - 1;
+    size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (stepSlots_[i].stamp == slotStamp_ && stepSlots_[i].key != key) {
+        i = (i + 1) & mask;
     }
-    StepIndex::node_type node = std::move(spareNodes_.back());
-    spareNodes_.pop_back();
-    node.key() = key;
-    node.mapped() = index;
-    return stepIndex_.insert(std::move(node)).position;
+    return i;
+}
+
+void ContactTracker::GrowStepSlots() {
+    stepSlots_.assign(std::max<size_t>(64, stepSlots_.size() * 2), StepSlot{});
+    slotStamp_ = 1;
+    for (size_t i = 0; i < stepPairs_.size(); ++i) {
+        stepSlots_[StepSlotOf(stepPairs_[i].key)] = {stepPairs_[i].key, static_cast<uint32_t>(i),
+                                                     slotStamp_};
+    }
 }
 
 ContactTracker::StepPair& ContactTracker::StepPairOf(ColliderState* a, ColliderState* b,
-                                                     bool trigger, const Vec3& relVel,
+                                                     bool trigger, const Objects& objects,
                                                      size_t& index) {
     const uint64_t key = PairKey(a->id, b->id);
-    auto it = stepIndex_.find(key);
-    const bool added = it == stepIndex_.end();
-    if (added) {
-        it = AddStepIndex(key, stepPairs_.size());
+    if ((stepPairs_.size() + 1) * 2 > stepSlots_.size()) {
+        GrowStepSlots();
+    }
+    StepSlot& slot = stepSlots_[StepSlotOf(key)];
+    if (slot.stamp != slotStamp_) {
+        slot = {key, static_cast<uint32_t>(stepPairs_.size()), slotStamp_};
         StepPair sp;
+        sp.key = key;
+        sp.known = FindPair(key);
         sp.a = a;
         sp.b = b;
         sp.trigger = trigger;
-        sp.relativeVelocityA = relVel;
+        if (!sp.known) {  // only a new pair's enter reports it
+            sp.relativeVelocityA = VelocityOf(*objects.b) - VelocityOf(*objects.a);
+        }
         stepPairs_.push_back(sp);
     }
-    index = it->second;
+    index = slot.index;
     return stepPairs_[index];
 }
 
-void ContactTracker::NoteTrigger(ColliderState* a, ColliderState* b, float distance,
-                                 const Vec3& relVel) {
-    size_t index = 0;
-    StepPair& sp = StepPairOf(a, b, true, relVel, index);
-    sp.begins = sp.begins || distance < 0;
-    sp.holds = sp.holds || distance < kTriggerHoldDistance;
+ContactTracker::Pair* ContactTracker::FindPair(uint64_t key) {
+    auto found = pairs_.find(key);
+    return found != pairs_.end() ? &found->second : nullptr;
 }
 
 void ContactTracker::Note(ColliderState* a, ColliderState* b, const btManifoldPoint& pt,
-                          bool aIsBody0, bool trigger, const Vec3& relVel) {
+                          bool aIsBody0, bool trigger, const Objects& objects) {
     size_t index = 0;
-    StepPair& sp = StepPairOf(a, b, trigger, relVel, index);
+    StepPair& sp = StepPairOf(a, b, trigger, objects, index);
     const float distance = pt.getDistance();
     if (trigger) {
-        NoteTrigger(a, b, distance, relVel);
+        sp.begins = sp.begins || distance < 0;
+        sp.holds = sp.holds || distance < kTriggerHoldDistance;
         return;
     }
     const bool pushed = pt.getAppliedImpulse() > 0;
     sp.begins = sp.begins || distance <= 0 || pushed;
     sp.holds = sp.holds || distance <= kHoldDistance || pushed;
+    if (sp.known) {
+        return;  // an ongoing pair: its points are not reported
+    }
 
     // Bullet's normal points from body1 to body0; store it from sp.a's side.
     const bool towardsA = (sp.a == a) == aIsBody0;
@@ -143,8 +157,8 @@ void ContactTracker::Note(ColliderState* a, ColliderState* b, const btManifoldPo
 void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
     ++stamp_;
     stepPairs_.clear();
-    while (!stepIndex_.empty()) {
-        spareNodes_.push_back(stepIndex_.extract(stepIndex_.begin()));
+    if (++slotStamp_ == 0) {
+        GrowStepSlots();  // stamps wrapped: start the table afresh
     }
     stepPoints_.clear();
 
@@ -161,7 +175,7 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
             continue;
         }
         const bool trigger = a->trigger || b->trigger;
-        const Vec3 relVel = VelocityOf(*b) - VelocityOf(*a);
+        const Objects objects{a, b};
         for (int p = 0; p < n; ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
             ColliderState* ca = ResolveCollider(*a, pt.m_index0);
@@ -169,7 +183,7 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
             if (!ca || !cb || ca == cb) {
                 continue;
             }
-            Note(ca, cb, pt, true, trigger, relVel);
+            Note(ca, cb, pt, true, trigger, objects);
         }
     }
     // One overlap per pair of objects, and none of these pairs has a
@@ -184,6 +198,8 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
             continue;
         }
         StepPair sp;
+        sp.key = PairKey(ca->id, cb->id);
+        sp.known = FindPair(sp.key);
         sp.a = ca;
         sp.b = cb;
         sp.trigger = true;
@@ -194,11 +210,9 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
 
     for (size_t i = 0; i < stepPairs_.size(); ++i) {
         const StepPair& sp = stepPairs_[i];
-        const uint64_t key = PairKey(sp.a->id, sp.b->id);
-        auto found = pairs_.find(key);
-        if (found != pairs_.end()) {
+        if (sp.known) {
             if (sp.holds) {
-                found->second.stamp = stamp_;
+                sp.known->stamp = stamp_;
             }
             continue;
         }
@@ -212,7 +226,7 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
         pair.b = sp.b->collider;
         pair.trigger = sp.trigger;
         pair.stamp = stamp_;
-        pairs_.emplace(key, pair);
+        pairs_.emplace(sp.key, pair);
 
         Event e;
         e.kind = sp.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter;
@@ -231,7 +245,8 @@ void ContactTracker::Collect(TriggerDispatcher& dispatcher) {
         events_.push_back(e);
     }
 
-    std::vector<uint64_t> ended;
+    std::vector<uint64_t>& ended = keyScratch_;
+    ended.clear();
     for (const auto& [key, pair] : pairs_) {
         const uint64_t missed = stamp_ - pair.stamp;
         if (missed > (pair.trigger ? 0 : kSolidGraceSteps - 1)) {

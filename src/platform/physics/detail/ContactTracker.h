@@ -16,6 +16,7 @@
 namespace rv::detail {
 
 struct ColliderState;
+struct PhysicsObject;
 class TriggerDispatcher;
 
 class ContactTracker {
@@ -48,6 +49,8 @@ private:
         uint64_t stamp = 0;  // last step it held
     };
     struct StepPair {
+        uint64_t key = 0;
+        Pair* known = nullptr;  // in pairs_ when it was touching already
         ColliderState* a = nullptr;
         ColliderState* b = nullptr;
         bool trigger = false;
@@ -60,22 +63,35 @@ private:
         ContactPoint point;  // from the pair's a side
     };
 
+    // The two objects of a manifold, body 0 first: their velocities are read
+    // only for a pair that begins.
+    struct Objects {
+        const PhysicsObject* a = nullptr;
+        const PhysicsObject* b = nullptr;
+    };
     void Note(ColliderState* a, ColliderState* b, const btManifoldPoint& pt, bool aIsBody0,
-              bool trigger, const Vec3& relVel);
-    // A trigger pair `distance` apart (negative: overlapping).
-    void NoteTrigger(ColliderState* a, ColliderState* b, float distance, const Vec3& relVel);
-    StepPair& StepPairOf(ColliderState* a, ColliderState* b, bool trigger, const Vec3& relVel,
+              bool trigger, const Objects& objects);
+    StepPair& StepPairOf(ColliderState* a, ColliderState* b, bool trigger, const Objects& objects,
                          size_t& index);
     void DeliverEvent(const Event& e);
 
-    std::unordered_map<uint64_t, Pair> pairs_;
-    using StepIndex = std::unordered_map<uint64_t, size_t>;
-    // A new step pair's place in stepIndex_, in a node left by an earlier
-    // step when there is one: no allocation per tick once warm.
-    StepIndex::iterator AddStepIndex(uint64_t key, size_t index);
+    // This step's pairs by key: open addressing over a power-of-two table,
+    // a slot in use when it carries this step's stamp, so a step starts
+    // without clearing it and, once warm, allocates nothing.
+    struct StepSlot {
+        uint64_t key = 0;
+        uint32_t index = 0;
+        uint32_t stamp = 0;
+    };
+    [[nodiscard]] size_t StepSlotOf(uint64_t key) const;
+    void GrowStepSlots();
+    Pair* FindPair(uint64_t key);
 
-    StepIndex stepIndex_;
-    std::vector<StepIndex::node_type> spareNodes_;
+    // Touching pairs; a pair's address stays while it lasts.
+    std::unordered_map<uint64_t, Pair> pairs_;
+    std::vector<uint64_t> keyScratch_;  // ended pairs of a step, kept for its room
+    std::vector<StepSlot> stepSlots_;
+    uint32_t slotStamp_ = 1;
     std::vector<StepPair> stepPairs_;
     std::vector<StepPoint> stepPoints_;
     std::vector<Event> events_;

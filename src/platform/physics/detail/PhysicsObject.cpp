@@ -7,8 +7,8 @@
 
 namespace rv::detail {
 
-void ColliderState::TransformMoved(Transform& /*moved*/) {
-    world->MarkMoved(*this);
+void ColliderState::TransformMoved(Transform& moved) {
+    world->ColliderMoved(*this, moved);
 }
 
 void BodyState::TransformMoved(Transform& /*moved*/) {

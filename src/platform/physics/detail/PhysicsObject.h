@@ -94,38 +94,43 @@ struct ColliderState : TransformWatcher {
 struct BodyState : TransformWatcher {
     void TransformMoved(Transform& moved) override;
 
-    WorldImpl* world = nullptr;
-    Rigidbody* rb = nullptr;
-    // The body's transform and the settings the step reads, kept here so a
+    // Laid out by use: what every step reads of every body (the record,
+    // then the settings, flags and forces of the passes before and after
+    // Bullet's step) fills the first two cache lines, the poses the
+    // write-back compares come next, the rest after.
+    PhysicsObject obj;
+    std::unique_ptr<btRigidBody> body;
+    // The settings the step reads and the body's transform, kept here so a
     // tick need not visit the Rigidbody component.
-    Transform* transform = nullptr;
     float maxSpin = 0;  // rad/s
     bool freezeRotation = false;
     bool useGravity = true;
-    std::unique_ptr<btRigidBody> body;
-    PhysicsObject obj;
+    bool moved = false;           // as for ColliderState
+    bool poseRefused = false;     // its transform's pose was not finite at the last push
+    int depth = 0;                // ancestors of its transform, for parents-first write-back
+    Vec3 pendingTorque{0};        // N·m over the next step
+    Vec3 pendingAngularAccel{0};  // rad/s² over the next step
+    Vec3 preStepVelocity{0};      // velocity the solver saw, for contact reports
+
+    Transform* transform = nullptr;
+    WorldImpl* world = nullptr;
+    Rigidbody* rb = nullptr;
+    Vec3 syncedPos{0};
+    Quat syncedRot{1, 0, 0, 0};
+    uint64_t poseVersion = 0;  // as for ColliderState
+    uint64_t order = 0;        // joining order, which pose pushes keep
+    // Bullet's pose when the transform last matched it: a step that leaves
+    // it so has nothing to write back.
+    btTransform syncedBullet = btTransform::getIdentity();
+
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder;
     std::vector<ColliderState*> colliders;  // solid colliders forming the shape
     bool shapeDirty = true;
-
-    Vec3 syncedPos{0};
-    Quat syncedRot{1, 0, 0, 0};
-    uint64_t poseVersion = 0;  // as for ColliderState
-    // Bullet's pose when the transform last matched it: a step that leaves
-    // it so has nothing to write back.
-    btTransform syncedBullet = btTransform::getIdentity();
-    uint64_t order = 0;        // joining order, which pose pushes keep
-    bool moved = false;        // as for ColliderState
-    int depth = 0;             // ancestors of its transform, for parents-first write-back
-    bool poseRefused = false;  // its transform's pose was not finite at the last push
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
     Vec3 movePosition{0};
     Quat moveRotation{1, 0, 0, 0};
-    Vec3 pendingTorque{0};        // N·m over the next step
-    Vec3 pendingAngularAccel{0};  // rad/s² over the next step
-    Vec3 preStepVelocity{0};      // velocity the solver saw, for contact reports
 };
 
 [[nodiscard]] inline PhysicsObject* ObjectOf(const btCollisionObject* o) {

@@ -926,6 +926,15 @@ void WorldImpl::CheckShapes() {
     }
 }
 
+void WorldImpl::ColliderMoved(ColliderState& st, const Transform& moved) {
+    // A body's write-back moves the colliders of its shape on its own object
+    // too: Bullet has their pose, and their scale stays.
+    if (&moved == writingBack_ && st.home == HomeKind::Body) {
+        return;
+    }
+    MarkMoved(st);
+}
+
 void WorldImpl::MarkMoved(ColliderState& st) {
     if (!st.moved) {
         st.moved = true;
@@ -1194,7 +1203,7 @@ struct ParentInverse {
         }
         t.SetLocalPosition(Vec3(inverse * Vec4(position, 1)));
         t.SetLocalRotation(glm::normalize(inverseRotation * rotation));
-        if (parent == &t || parent->IsChildOf(&t)) {
+        if (!t.children().empty() && (parent == &t || parent->IsChildOf(&t))) {
             parent = nullptr;  // a body above the next ones moved
         }
     }
@@ -1232,11 +1241,19 @@ void WorldImpl::WriteBack() {
             continue;
         }
         btRigidBody& b = *bs->body;
+        // Bullet leaves a sleeping body where it is, and nothing above a
+        // root body can carry it: its transform is right as it stands.
+        if (!b.isActive() && bs->depth == 0 && !bs->poseRefused) {
+            continue;
+        }
         Transform* t = bs->transform;
         const btTransform& tr = b.getWorldTransform();
-        if (b.isActive()) {
+        const bool active = b.isActive();
+        btQuaternion turn;  // worked out from the basis once, when needed
+        if (active) {
+            turn = tr.getRotation();
             if (!IsFinite(tr.getOrigin()) || !IsFinite(b.getLinearVelocity()) ||
-                !IsFinite(b.getAngularVelocity()) || !std::isfinite(tr.getRotation().w())) {
+                !IsFinite(b.getAngularVelocity()) || !std::isfinite(turn.w())) {
                 bs->rb->WarnOnce(
                     kWarnBodyDiverged,
                     "simulation gave a non-finite pose or velocity; body reset at rest");
@@ -1259,11 +1276,17 @@ void WorldImpl::WriteBack() {
             continue;
         }
         bs->poseRefused = false;
-        // Its own write needs no push, Bullet has that pose; what the write
-        // carries below it is queued as usual.
+        // Its own write needs no push, Bullet has that pose, nor a scale
+        // check of the colliders on its object, their scale stays; what the
+        // write carries below it is queued as usual.
         const bool queued = bs->moved;
         bs->moved = true;
-        parents.Write(*t, ToRv(tr.getOrigin()), ToRv(tr.getRotation()));
+        if (!active) {
+            turn = tr.getRotation();
+        }
+        writingBack_ = t;
+        parents.Write(*t, ToRv(tr.getOrigin()), ToRv(turn));
+        writingBack_ = nullptr;
         bs->moved = queued;
         bs->syncedPos = t->position();
         bs->syncedRot = t->rotation();

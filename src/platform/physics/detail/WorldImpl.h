@@ -78,6 +78,9 @@ public:
     // or a MovePosition or MoveRotation waits.
     void MarkMoved(ColliderState& st);
     void MarkMoved(BodyState& bs);
+    // A collider's transform moved: queued unless the move is its body's
+    // write-back (see WriteBack).
+    void ColliderMoved(ColliderState& st, const Transform& moved);
 
     [[nodiscard]] btDiscreteDynamicsWorld& bullet() { return *world_; }
     [[nodiscard]] const btDiscreteDynamicsWorld& bullet() const { return *world_; }
@@ -162,7 +165,8 @@ private:
     bool topologyDirty_ = true;
     bool shapesDirty_ = true;
     bool quiet_ = false;
-    bool stepFollows_ = false;  // while Step pushes the poses
+    bool stepFollows_ = false;                // while Step pushes the poses
+    const Transform* writingBack_ = nullptr;  // the body transform being written back
     bool warnedStep_ = false;
 };
 
