@@ -1,6 +1,7 @@
 // Navigation costs: building a 60 x 60 arena, one crowd tick with 12 and 48
 // agents walking to random targets, the same 12-agent tick on raw Detour
-// (what the component layer costs), and carving an obstacle on and off.
+// (what the component layer costs), carving an obstacle on and off, and a
+// tick beside many carved obstacles at rest (their cost should be none).
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/navigation/NavMeshService.h"
@@ -47,10 +48,10 @@ void MakeArena(Scene& scene) {
         o->transform()->SetPosition(spots[i]);
         auto* ob = o->AddComponent<NavMeshObstacle>();
         if (i % 2 == 0) {
-            ob->size = Vec3(2, 1, 2);
+            ob->SetSize(Vec3(2, 1, 2));
         } else {
-            ob->shape = NavMeshObstacleShape::Cylinder;
-            ob->radius = 0.8f;
+            ob->SetShape(NavMeshObstacleShape::Cylinder);
+            ob->SetRadius(0.8f);
         }
     }
 }
@@ -209,9 +210,9 @@ void BM_ObstacleToggle(benchmark::State& state) {
     GameObject* o = scene.CreateObject("ball");
     o->transform()->SetPosition(Vec3(-5, 0.25f, -5));
     auto* ball = o->AddComponent<NavMeshObstacle>();
-    ball->shape = NavMeshObstacleShape::Cylinder;
-    ball->radius = 0.25f;
-    ball->height = 0.5f;
+    ball->SetShape(NavMeshObstacleShape::Cylinder);
+    ball->SetRadius(0.25f);
+    ball->SetHeight(0.5f);
     for (auto _ : state) {
         ball->SetEnabled(false);
         Retarget(w, rng);
@@ -222,6 +223,28 @@ void BM_ObstacleToggle(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ObstacleToggle)->Apply(Medians);
+
+// One navigation tick with no agents beside `range(0)` carved balls at rest.
+void BM_ObstaclesAtRest(benchmark::State& state) {
+    Scene scene;
+    NavMeshService nav;
+    MakeArena(scene);
+    nav.Build(scene);
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        GameObject* o = scene.CreateObject("ball");
+        o->transform()->SetPosition(Vec3(-25 + 2.5f * (i % 20), 0.25f, -25 + 2.5f * (i / 20)));
+        auto* ball = o->AddComponent<NavMeshObstacle>();
+        ball->SetShape(NavMeshObstacleShape::Cylinder);
+        ball->SetRadius(0.25f);
+        ball->SetHeight(0.5f);
+    }
+    nav.PhysicsStep(kStep);
+    for (auto _ : state) {
+        nav.PhysicsStep(kStep);
+    }
+}
+BENCHMARK(BM_ObstaclesAtRest)->Arg(0)->Arg(200)->Apply(Medians);
 
 }  // namespace
 }  // namespace rv

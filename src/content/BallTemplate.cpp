@@ -201,12 +201,12 @@ GameObject* BuildBall(Scene& scene, const Vec3& position, int specialBall, const
     rb->SetAngularDrag(0.3f);
     rb->SetMaxAngularVelocity(25);
     auto* obstacle = root->AddComponent<NavMeshObstacle>();
-    obstacle->shape = NavMeshObstacleShape::Cylinder;
-    obstacle->radius = def.obstacleRadius;
-    obstacle->height = def.radius * 2;
-    obstacle->center = Vec3(0);
+    obstacle->SetShape(NavMeshObstacleShape::Cylinder);
+    obstacle->SetRadius(def.obstacleRadius);
+    obstacle->SetHeight(def.radius * 2);
+    obstacle->SetCenter(Vec3(0));
     // Enemies' paths go round a ball at rest, not round one in flight or rolling.
-    obstacle->carveOnlyStationary = true;
+    obstacle->SetCarveOnlyStationary(true);
     auto* outline = root->AddComponent<Outline>();
     outline->color = {1, 1, 1, 1};
     outline->width = 3;

@@ -62,10 +62,10 @@ GameObject* BuildExplosive(Scene& scene, const Vec3& position, float yaw, float 
     c->SetCenter({0, 0.55f, 0});
     // Carved rather than baked, so the way is open once the barrel is gone.
     auto* hole = o->AddComponent<NavMeshObstacle>();
-    hole->shape = NavMeshObstacleShape::Cylinder;
-    hole->radius = kExplosiveRadius;
-    hole->height = 1.1f;
-    hole->center = {0, 0.55f, 0};
+    hole->SetShape(NavMeshObstacleShape::Cylinder);
+    hole->SetRadius(kExplosiveRadius);
+    hole->SetHeight(1.1f);
+    hole->SetCenter({0, 0.55f, 0});
     auto* e = o->AddComponent<ExplosiveObject>();
     e->explosionForce = force;
     e->explosionRadius = radius;
@@ -119,7 +119,7 @@ GameObject* BuildGlassWall(Scene& scene, const Vec3& position, float yaw, float 
     GameObject* pane = BuildGlassPane(scene, "GlassPane", {width, height, 0.04f}, setup, t);
     pane->transform()->SetLocalPosition({0, kSill + height * 0.5f, 0});
     auto* hole = pane->AddComponent<NavMeshObstacle>();
-    hole->size = {width, height, 0.3f};
+    hole->SetSize({width, height, 0.3f});
     pane->AddComponent<GlassObject>();
     return root;
 }

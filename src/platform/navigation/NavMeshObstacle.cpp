@@ -25,4 +25,59 @@ void NavMeshObstacle::Leave() {
     }
 }
 
+void NavMeshObstacle::TransformMoved(Transform& /*moved*/) {
+    Touch();
+}
+
+void NavMeshObstacle::Touch() {
+    if (service_) {
+        service_->Queue(this);
+    }
+}
+
+void NavMeshObstacle::SetShape(NavMeshObstacleShape shape) {
+    shape_ = shape;
+    Touch();
+}
+
+void NavMeshObstacle::SetCenter(const Vec3& center) {
+    center_ = center;
+    Touch();
+}
+
+void NavMeshObstacle::SetSize(const Vec3& size) {
+    size_ = size;
+    Touch();
+}
+
+void NavMeshObstacle::SetRadius(float radius) {
+    radius_ = radius;
+    Touch();
+}
+
+void NavMeshObstacle::SetHeight(float height) {
+    height_ = height;
+    Touch();
+}
+
+void NavMeshObstacle::SetCarving(bool on) {
+    carving_ = on;
+    Touch();
+}
+
+void NavMeshObstacle::SetCarvingMoveThreshold(float metres) {
+    carvingMoveThreshold_ = metres;
+    Touch();
+}
+
+void NavMeshObstacle::SetCarveOnlyStationary(bool on) {
+    carveOnlyStationary_ = on;
+    Touch();
+}
+
+void NavMeshObstacle::SetCarvingTimeToStationary(float seconds) {
+    carvingTimeToStationary_ = seconds;
+    Touch();
+}
+
 }  // namespace rv

@@ -1,10 +1,10 @@
 // A box or upright cylinder that carves a hole in the navigation mesh while
-// it is enabled with `carving` on, so paths go around it. The hole is the
+// it is enabled with carving on, so paths go around it. The hole is the
 // shape grown sideways by the mesh's agent radius and reaching agentMaxClimb
 // below it, so a prop resting on the floor always cuts the floor.
 //
 // Timing: carving happens in the navigation service's physics tick. A switch
-// on or off, a destroy, or a move of more than carvingMoveThreshold metres
+// on or off, a destroy, a new setting, or a move of more than carvingMoveThreshold metres
 // (or a turn of more than 5 degrees) since the last carve is visible to paths
 // computed after the next tick.
 // With carveOnlyStationary, a moving obstacle does not carve: it carves once
@@ -19,6 +19,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Transform.h"
 
 #include <cstdint>
 
@@ -31,19 +32,31 @@ class ObstacleCarver;
 
 enum class NavMeshObstacleShape { Box, Cylinder };
 
-class NavMeshObstacle : public Component {
+// Settings go through setters so the service looks at an obstacle only when
+// it moved or changed: resting obstacles cost nothing per tick.
+class NavMeshObstacle : public Component, private TransformWatcher {
 public:
-    NavMeshObstacleShape shape = NavMeshObstacleShape::Box;
-    Vec3 center{0};       // local space
-    Vec3 size{1};         // box
-    float radius = 0.5f;  // cylinder (scaled by the larger of the x and z scales)
-    float height = 1.0f;  // cylinder
-    bool carving = true;
-    float carvingMoveThreshold = 0.1f;
-    bool carveOnlyStationary = false;
-    float carvingTimeToStationary = 0.5f;  // seconds
-
     ~NavMeshObstacle() override;
+
+    [[nodiscard]] NavMeshObstacleShape shape() const { return shape_; }
+    void SetShape(NavMeshObstacleShape shape);
+    [[nodiscard]] const Vec3& center() const { return center_; }  // local space
+    void SetCenter(const Vec3& center);
+    [[nodiscard]] const Vec3& size() const { return size_; }  // box
+    void SetSize(const Vec3& size);
+    // Cylinder; the radius is scaled by the larger of the x and z scales.
+    [[nodiscard]] float radius() const { return radius_; }
+    void SetRadius(float radius);
+    [[nodiscard]] float height() const { return height_; }
+    void SetHeight(float height);
+    [[nodiscard]] bool carving() const { return carving_; }
+    void SetCarving(bool on);
+    [[nodiscard]] float carvingMoveThreshold() const { return carvingMoveThreshold_; }
+    void SetCarvingMoveThreshold(float metres);
+    [[nodiscard]] bool carveOnlyStationary() const { return carveOnlyStationary_; }
+    void SetCarveOnlyStationary(bool on);
+    [[nodiscard]] float carvingTimeToStationary() const { return carvingTimeToStationary_; }
+    void SetCarvingTimeToStationary(float seconds);
 
     // The hole is in the mesh now.
     [[nodiscard]] bool isCarved() const { return carveRef_ != 0; }
@@ -55,9 +68,23 @@ private:
     friend class NavMeshService;
     friend class detail::ObstacleCarver;
 
+    void TransformMoved(Transform& moved) override;
+    // Asks the service to look at it at the next tick.
+    void Touch();
     void Leave();
 
+    NavMeshObstacleShape shape_ = NavMeshObstacleShape::Box;
+    Vec3 center_{0};
+    Vec3 size_{1};
+    float radius_ = 0.5f;
+    float height_ = 1.0f;
+    bool carving_ = true;
+    float carvingMoveThreshold_ = 0.1f;
+    bool carveOnlyStationary_ = false;
+    float carvingTimeToStationary_ = 0.5f;
+
     NavMeshService* service_ = nullptr;
+    bool queued_ = false;  // in the carver's list to look at next tick
     uint32_t carveRef_ = 0;
     // The shape as last carved, world space.
     NavMeshObstacleShape carvedShape_ = NavMeshObstacleShape::Box;
@@ -69,18 +96,6 @@ private:
     float restYaw_ = 0;
     float restTime_ = 0;
     bool resting_ = false;
-    // The world-space shape as last worked out, and what it came from: while
-    // the transform and the fields stay, it is the same.
-    uint64_t desiredVersion_ = 0;
-    NavMeshObstacleShape desiredFrom_ = NavMeshObstacleShape::Box;
-    Vec3 desiredFromCenter_{0};
-    Vec3 desiredFromSize_{0};
-    float desiredFromRadius_ = 0;
-    float desiredFromHeight_ = 0;
-    Vec3 desiredCenter_{0};
-    Vec3 desiredHalf_{0};
-    float desiredYaw_ = 0;
-    bool desiredOk_ = false;
     bool loggedFull_ = false;
     bool loggedBadShape_ = false;
 };

@@ -33,6 +33,7 @@ NavMeshService::~NavMeshService() {
         a->service_ = nullptr;
     }
     for (NavMeshObstacle* o : obstacles_) {
+        o->transform()->Unwatch(o);
         o->service_ = nullptr;
     }
     std::erase(Services(), this);
@@ -92,7 +93,10 @@ bool NavMeshService::BuildFrom(const NavMeshBuildInput& input, const std::string
     }
     crowd_ = std::make_unique<detail::CrowdDriver>(*data_);
     carver_ = std::make_unique<detail::ObstacleCarver>(*data_);
-    if (carver_->Collect(obstacles_, 0)) {
+    for (NavMeshObstacle* o : obstacles_) {
+        carver_->Queue(*o);
+    }
+    if (carver_->Collect(0)) {
         carver_->Commit();
     }
     for (NavMeshAgent* a : agents_) {
@@ -194,17 +198,30 @@ void NavMeshService::Unregister(NavMeshAgent* agent) {
 }
 
 void NavMeshService::Register(NavMeshObstacle* obstacle) {
+    if (obstacle->service_) {
+        return;
+    }
     obstacles_.push_back(obstacle);
     obstacle->service_ = this;
+    // Told of every move from here on, it is looked at only when it moves.
+    obstacle->transform()->Watch(obstacle);
+    Queue(obstacle);
 }
 
 void NavMeshService::Unregister(NavMeshObstacle* obstacle) {
     if (carver_) {
-        carver_->Release(*obstacle);
+        carver_->Forget(*obstacle);
     }
     obstacle->carveRef_ = 0;
+    obstacle->transform()->Unwatch(obstacle);
     std::erase(obstacles_, obstacle);
     obstacle->service_ = nullptr;
+}
+
+void NavMeshService::Queue(NavMeshObstacle* obstacle) {
+    if (carver_) {
+        carver_->Queue(*obstacle);
+    }
 }
 
 void NavMeshService::PhysicsStep(float dt) {
@@ -216,8 +233,8 @@ void NavMeshService::PhysicsStep(float dt) {
             crowd_->Place(*a);
         }
     }
-    if (carver_->Collect(obstacles_, dt)) {
-        crowd_->SnapshotRoutes(agents_);
+    if (carver_->Collect(dt)) {
+        crowd_->SnapshotRoutes(agents_, carver_->ChangingTiles());
         carver_->Commit();
         crowd_->RepairRoutes(agents_);
     }

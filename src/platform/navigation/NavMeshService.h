@@ -104,6 +104,8 @@ private:
     void Unregister(NavMeshAgent* agent);
     void Register(NavMeshObstacle* obstacle);
     void Unregister(NavMeshObstacle* obstacle);
+    // The obstacle moved or changed: looked at in the next tick.
+    void Queue(NavMeshObstacle* obstacle);
     bool BuildFrom(const NavMeshBuildInput& input, const std::string& label);
     [[nodiscard]] std::unique_ptr<detail::NavMeshData> MakeMesh(const NavMeshBuildInput& input,
                                                                 const std::string& label,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -58,10 +59,10 @@ TEST_F(NavMeshObstacleTest, BlocksWhileEnabledFromTheNextTick) {
     block->SetEnabled(true);
     w.Tick();
     EXPECT_EQ(Through(), kPartial);
-    block->carving = false;
+    block->SetCarving(false);
     w.Tick();
     EXPECT_EQ(Through(), kComplete);
-    block->carving = true;
+    block->SetCarving(true);
     w.Tick();
     EXPECT_EQ(Through(), kPartial);
 
@@ -72,7 +73,7 @@ TEST_F(NavMeshObstacleTest, BlocksWhileEnabledFromTheNextTick) {
 
 TEST_F(NavMeshObstacleTest, MovingObstaclesCarveAgainPastTheirThreshold) {
     NavMeshObstacle* block = w.BoxObstacle("block", Vec3(-5, 0.5f, 6), Vec3(0.4f, 1, 2.2f));
-    block->carvingMoveThreshold = 2.0f;
+    block->SetCarvingMoveThreshold(2.0f);
     w.Tick();
     EXPECT_EQ(Through(), kComplete);
 
@@ -93,8 +94,8 @@ TEST_F(NavMeshObstacleTest, MovingObstaclesCarveAgainPastTheirThreshold) {
 // counted again after every move past the threshold and after a switch on.
 TEST_F(NavMeshObstacleTest, StationaryOnlyCarvesOnceItHasRested) {
     NavMeshObstacle* block = DoorBlock();
-    block->carveOnlyStationary = true;
-    block->carvingTimeToStationary = 0.5f;
+    block->SetCarveOnlyStationary(true);
+    block->SetCarvingTimeToStationary(0.5f);
 
     // Rolling through the door a little each tick: never carved.
     for (int i = 0; i < 40; ++i) {
@@ -145,7 +146,7 @@ TEST_F(NavMeshObstacleTest, StationaryOnlyDoesNotChurnWhileCreeping) {
     std::vector<NavMeshObstacle*> blocks;
     for (size_t k = 0; k < std::size(creeps); ++k) {
         NavMeshObstacle* b = w.BoxObstacle("creeper", Vec3(-5 + 3.0f * k, 0.5f, 6), Vec3(0.4f));
-        b->carveOnlyStationary = true;
+        b->SetCarveOnlyStationary(true);
         blocks.push_back(b);
     }
     std::vector<int> changes(blocks.size(), 0);
@@ -241,19 +242,124 @@ TEST_F(NavMeshObstacleTest, UnmovedObstaclesCarveAnewWhenTheirFieldsChange) {
     w.Tick(3);
     ASSERT_EQ(Through(), kPartial);
 
-    block->center = Vec3(0, 0, 6);  // the hole slides off the door
+    block->SetCenter(Vec3(0, 0, 6));  // the hole slides off the door
     w.Tick(3);
     EXPECT_EQ(Through(), kComplete);
 
-    block->size = Vec3(0.4f, 1, 14);  // and grows back over it
+    block->SetSize(Vec3(0.4f, 1, 14));  // and grows back over it
     w.Tick(3);
     EXPECT_EQ(Through(), kPartial);
 }
 
+// Obstacles at rest are not looked at each tick: every kind of change must
+// still reach the mesh at the next tick. The block sits on the door under a
+// cart (its parent) and has settled for a few ticks before each change.
+TEST_F(NavMeshObstacleTest, SettledObstaclesSeeEveryKindOfChange) {
+    struct Case {
+        const char* name;
+        std::function<void(NavMeshObstacle&, GameObject& cart)> change;
+        NavMeshPathStatus after;
+    };
+    const Vec3 away(0, 0, 6);
+    const Case cases[] = {
+        {"moved by game code",
+         [&](NavMeshObstacle& b, GameObject&) { b.transform()->Translate(away, true); }, kComplete},
+        {"moved by its parent",
+         [&](NavMeshObstacle&, GameObject& cart) { cart.transform()->Translate(away, true); },
+         kComplete},
+        {"carried off the door by its parent's scale",
+         [](NavMeshObstacle&, GameObject& cart) { cart.transform()->SetLocalScale(Vec3(2)); },
+         kComplete},
+        {"given a new parent elsewhere",
+         [&](NavMeshObstacle& b, GameObject&) {
+             GameObject* truck = w.scene.CreateObject("truck");
+             truck->transform()->SetPosition(away);
+             b.transform()->SetParent(truck->transform(), false);
+         },
+         kComplete},
+        {"moved, read by someone else, then moved again in one frame",
+         [&](NavMeshObstacle& b, GameObject&) {
+             b.transform()->Translate(Vec3(0, 0, 0.05f), true);
+             (void)b.transform()->position();
+             b.transform()->Translate(away, true);
+         },
+         kComplete},
+        {"teleported away and back within one frame",
+         [&](NavMeshObstacle& b, GameObject&) {
+             const Vec3 at = b.transform()->position();
+             b.transform()->SetPosition(at + away);
+             b.transform()->SetPosition(at);
+         },
+         kPartial},
+        {"moved away while not carving, then carving again",
+         [&](NavMeshObstacle& b, GameObject&) {
+             b.SetCarving(false);
+             w.Tick();
+             b.transform()->Translate(away, true);
+             w.Tick();
+             b.SetCarving(true);
+         },
+         kComplete},
+        {"moved away while disabled, then enabled",
+         [&](NavMeshObstacle& b, GameObject&) {
+             b.SetEnabled(false);
+             w.Tick();
+             b.transform()->Translate(away, true);
+             w.Tick();
+             b.SetEnabled(true);
+         },
+         kComplete},
+        {"moved away, back onto the door a few ticks later",
+         [&](NavMeshObstacle& b, GameObject&) {
+             b.transform()->Translate(away, true);
+             w.Tick(3);
+             EXPECT_EQ(Through(), kComplete);
+             b.transform()->Translate(-away, true);
+         },
+         kPartial},
+        {"given a centre off the door", [&](NavMeshObstacle& b, GameObject&) { b.SetCenter(away); },
+         kComplete},
+        {"made a cylinder too thin to carve",
+         [](NavMeshObstacle& b, GameObject&) {
+             b.SetShape(NavMeshObstacleShape::Cylinder);
+             b.SetRadius(0);
+         },
+         kComplete},
+        {"moved while a move is pending, then destroyed",
+         [&](NavMeshObstacle& b, GameObject&) {
+             b.transform()->Translate(Vec3(0, 0, 0.5f), true);
+             w.scene.Destroy(b.gameObject());
+         },
+         kComplete},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* cart = w.scene.CreateObject("cart");
+        GameObject* o = w.scene.CreateObject("block");
+        o->transform()->SetParent(cart->transform());
+        o->transform()->SetPosition(Vec3(4, 0.5f, 0));
+        auto* block = o->AddComponent<NavMeshObstacle>();
+        block->SetSize(Vec3(0.4f, 1, 2.2f));
+        w.Tick(3);
+        ASSERT_EQ(Through(), kPartial);
+
+        c.change(*block, *cart);
+        w.Tick(2);  // a destroy lands at the end of the first frame
+        EXPECT_EQ(Through(), c.after);
+
+        w.scene.Destroy(cart);
+        if (GameObject* truck = w.scene.Find("truck")) {
+            w.scene.Destroy(truck);
+        }
+        w.Tick(2);
+        ASSERT_EQ(Through(), kComplete);
+    }
+}
+
 TEST_F(NavMeshObstacleTest, ShapesCarveWhereTheyAre) {
     NavMeshObstacle* post = w.scene.CreateObject("post")->AddComponent<NavMeshObstacle>();
-    post->shape = NavMeshObstacleShape::Cylinder;
-    post->radius = 1;
+    post->SetShape(NavMeshObstacleShape::Cylinder);
+    post->SetRadius(1);
     post->transform()->SetPosition(Vec3(-5, 0.5f, -5));
 
     NavMeshObstacle* beam = w.BoxObstacle("beam", Vec3(-5, 0.5f, 5), Vec3(6, 1, 0.4f));
@@ -267,6 +373,34 @@ TEST_F(NavMeshObstacleTest, ShapesCarveWhereTheyAre) {
     const Transform* t = beam->transform();
     EXPECT_FALSE(Floor(t->position() + t->TransformDirection(Vec3(2.5f, 0, 0)) - Vec3(0, 0.4f, 0)));
     EXPECT_TRUE(Floor(t->position() + t->TransformDirection(Vec3(0, 0, 2.0f)) - Vec3(0, 0.4f, 0)));
+}
+
+// More holes in one tick than the tile cache rebuilds at once (a hundred
+// crates on tile corners over a wide floor, each touching four tiles, and a
+// cluster sharing tiles): every hole is cut that tick, none is dropped.
+TEST(NavMeshObstacleLimits, ManyHolesInOneTickAllLand) {
+    NavWorld w;
+    w.Floor(60);
+    ASSERT_TRUE(w.Build());
+    std::vector<Vec3> spots;
+    for (int i = 0; i < 10; ++i) {
+        for (int j = 0; j < 10; ++j) {
+            spots.emplace_back(-50.4f + 9.6f * i, 0.5f, -50.4f + 9.6f * j);
+        }
+    }
+    for (int k = 0; k < 12; ++k) {
+        spots.emplace_back(-1 + 0.9f * (k % 4), 0.5f, -1 + 0.9f * (k / 4));
+    }
+    std::vector<NavMeshObstacle*> crates;
+    for (const Vec3& p : spots) {
+        crates.push_back(w.BoxObstacle("crate", p, Vec3(0.3f)));
+    }
+    w.Tick();
+    for (size_t i = 0; i < crates.size(); ++i) {
+        NavMeshHit hit;
+        EXPECT_TRUE(crates[i]->isCarved()) << i;
+        EXPECT_FALSE(NavMesh::SamplePosition(spots[i] - Vec3(0, 0.4f, 0), hit, 0.15f)) << i;
+    }
 }
 
 TEST(NavMeshObstacleLimits, ObstaclesBeyondTheLimitDoNotCarveAndSayWhy) {

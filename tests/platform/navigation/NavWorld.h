@@ -79,7 +79,7 @@ public:
         GameObject* o = scene.CreateObject(name);
         o->transform()->SetPosition(center);
         auto* ob = o->AddComponent<NavMeshObstacle>();
-        ob->size = size;
+        ob->SetSize(size);
         return ob;
     }
     bool Build() { return nav.Build(scene); }

@@ -341,12 +341,27 @@ bool CrowdDriver::Arrived(const NavMeshAgent& agent, const dtCrowdAgent& ag) con
     return RemainingDistance(agent) <= stop;
 }
 
-void CrowdDriver::SnapshotRoutes(const std::vector<NavMeshAgent*>& agents) {
-    routesBefore_.assign(agents.size(), {});
+bool CrowdDriver::Crosses(const dtCrowdAgent& ag, const std::vector<unsigned int>& tiles) const {
+    const dtPolyRef* polys = ag.corridor.getPath();
+    for (int i = 0; i < ag.corridor.getPathCount(); ++i) {
+        if (std::binary_search(tiles.begin(), tiles.end(),
+                               data_.navMesh->decodePolyIdTile(polys[i]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CrowdDriver::SnapshotRoutes(const std::vector<NavMeshAgent*>& agents,
+                                 const std::vector<unsigned int>& changingTiles) {
+    // A route elsewhere keeps its corridor: only the crossing ones can turn stale.
+    routesBefore_.resize(agents.size());
+    remembered_.assign(agents.size(), false);
     for (size_t i = 0; i < agents.size(); ++i) {
         const dtCrowdAgent* ag = Agent(*agents[i]);
-        if (ag && agents[i]->hasPath_) {
+        if (ag && agents[i]->hasPath_ && Crosses(*ag, changingTiles)) {
             RouteCorners(*ag, agents[i]->pathEnd_, routesBefore_[i]);
+            remembered_[i] = true;
         }
     }
 }
@@ -380,13 +395,14 @@ void CrowdDriver::RepairRoutes(const std::vector<NavMeshAgent*>& agents) {
             agent.stale_ = true;
             continue;
         }
+        // A broken corridor whose route was not remembered counts as changed.
+        const bool remembered = i < remembered_.size() && remembered_[i];
         RouteCorners(*ag, agent.pathEnd_, corners_);
-        const std::vector<Vec3>& old = i < routesBefore_.size() ? routesBefore_[i] : corners_;
-        if (agent.status_ != before || RoutesDiffer(old, corners_)) {
+        if (agent.status_ != before || !remembered || RoutesDiffer(routesBefore_[i], corners_)) {
             agent.stale_ = true;
         }
     }
-    routesBefore_.clear();
+    remembered_.clear();
 }
 
 void CrowdDriver::FollowExternalMove(NavMeshAgent& agent) {

@@ -42,9 +42,11 @@ public:
     [[nodiscard]] Vec3 DesiredVelocity(const NavMeshAgent& agent) const;
     [[nodiscard]] float RemainingDistance(const NavMeshAgent& agent) const;
 
-    // Around a tile-cache change: remember routes, then re-route every agent
-    // whose corridor the change invalidated (and every partial path).
-    void SnapshotRoutes(const std::vector<NavMeshAgent*>& agents);
+    // Around a tile-cache change: remember the routes that cross the mesh
+    // tiles about to change (by index), then re-route every agent whose
+    // corridor the change invalidated (and every partial path).
+    void SnapshotRoutes(const std::vector<NavMeshAgent*>& agents,
+                        const std::vector<unsigned int>& changingTiles);
     void RepairRoutes(const std::vector<NavMeshAgent*>& agents);
 
     // One physics tick for every placed agent.
@@ -60,6 +62,9 @@ private:
     void RouteCorners(const dtCrowdAgent& ag, const Vec3& end, std::vector<Vec3>& out) const;
     bool ResnapAgent(NavMeshAgent& agent, dtCrowdAgent& ag);
     [[nodiscard]] bool Arrived(const NavMeshAgent& agent, const dtCrowdAgent& ag) const;
+    // Whether the corridor has a polygon on one of the sorted tiles.
+    [[nodiscard]] bool Crosses(const dtCrowdAgent& ag,
+                               const std::vector<unsigned int>& tiles) const;
     void FollowExternalMove(NavMeshAgent& agent);
     void PushParams(NavMeshAgent& agent);
     void WriteBack(NavMeshAgent& agent, float dt);
@@ -67,6 +72,7 @@ private:
     NavMeshData& data_;
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
     std::vector<std::vector<Vec3>> routesBefore_;
+    std::vector<bool> remembered_;  // routesBefore_[i] was taken
     mutable PolyPath scratch_;
     mutable std::vector<Vec3> corners_;
 };

@@ -13,9 +13,14 @@ namespace {
 
 constexpr float kTurnThreshold = 5.0f;  // degrees of yaw before a box is carved again
 constexpr float kResizeThreshold = 0.01f;
-// Each request touches at most DT_MAX_TOUCHED_TILES tiles and the cache
-// rebuilds at most 64 tiles per batch, so eight requests per batch never overflow it.
-constexpr int kRequestsPerBatch = 8;
+// The tile cache takes at most 64 requests and 64 tiles to rebuild per
+// batch and drops what does not fit, so a batch is closed before either.
+constexpr int kMaxBatchRequests = 64;
+constexpr size_t kMaxBatchTiles = 64;
+// Tiles are looked up over a shape grown this much, so the tiles counted
+// are never fewer than those the cache rebuilds.
+constexpr float kTileMargin = 0.01f;
+constexpr int kMaxTilesPerShape = 32;
 constexpr int kMaxUpdates = 100000;
 
 bool Finite(const Vec3& v) {
@@ -23,10 +28,32 @@ bool Finite(const Vec3& v) {
 }
 
 float MoveThreshold(const NavMeshObstacle& o) {
-    return std::isfinite(o.carvingMoveThreshold) ? std::max(o.carvingMoveThreshold, 0.0f) : 0.1f;
+    const float m = o.carvingMoveThreshold();
+    return std::isfinite(m) ? std::max(m, 0.0f) : 0.1f;
 }
 
 }  // namespace
+
+ObstacleCarver::~ObstacleCarver() {
+    for (NavMeshObstacle* o : queue_) {
+        o->queued_ = false;
+    }
+}
+
+void ObstacleCarver::Queue(NavMeshObstacle& obstacle) {
+    if (!obstacle.queued_) {
+        obstacle.queued_ = true;
+        queue_.push_back(&obstacle);
+    }
+}
+
+void ObstacleCarver::Forget(NavMeshObstacle& obstacle) {
+    Release(obstacle);
+    if (obstacle.queued_) {
+        obstacle.queued_ = false;
+        std::erase(queue_, &obstacle);
+    }
+}
 
 void ObstacleCarver::Release(NavMeshObstacle& obstacle) {
     if (obstacle.carveRef_ != 0) {
@@ -35,46 +62,19 @@ void ObstacleCarver::Release(NavMeshObstacle& obstacle) {
     }
 }
 
-bool ObstacleCarver::Desired(NavMeshObstacle& o, Shape& out) const {
-    // Resting obstacles are most of them: their shape is worked out once.
-    const Transform* t = o.transform();
-    const uint64_t version = t->version();
-    if (version == o.desiredVersion_ && o.shape == o.desiredFrom_ &&
-        o.center == o.desiredFromCenter_ && o.size == o.desiredFromSize_ &&
-        o.radius == o.desiredFromRadius_ && o.height == o.desiredFromHeight_) {
-        out.box = o.shape == NavMeshObstacleShape::Box;
-        out.center = o.desiredCenter_;
-        out.half = o.desiredHalf_;
-        out.yaw = o.desiredYaw_;
-        return o.desiredOk_;
-    }
-    const bool ok = Describe(o, out);
-    o.desiredVersion_ = version;
-    o.desiredFrom_ = o.shape;
-    o.desiredFromCenter_ = o.center;
-    o.desiredFromSize_ = o.size;
-    o.desiredFromRadius_ = o.radius;
-    o.desiredFromHeight_ = o.height;
-    o.desiredCenter_ = out.center;
-    o.desiredHalf_ = out.half;
-    o.desiredYaw_ = out.yaw;
-    o.desiredOk_ = ok;
-    return ok;
-}
-
 bool ObstacleCarver::Describe(NavMeshObstacle& o, Shape& out) const {
     const Transform* t = o.transform();
     const Vec3 scale = glm::abs(t->lossyScale());
-    out.center = t->TransformPoint(o.center);
-    if (o.shape == NavMeshObstacleShape::Box) {
+    out.center = t->TransformPoint(o.center_);
+    if (o.shape_ == NavMeshObstacleShape::Box) {
         out.box = true;
-        out.half = glm::abs(o.size) * scale * 0.5f;
+        out.half = glm::abs(o.size_) * scale * 0.5f;
         const Vec3 f = t->forward();
         out.yaw = std::atan2(f.x, f.z) * math::kRad2Deg;
     } else {
         out.box = false;
-        const float r = std::abs(o.radius) * std::max(scale.x, scale.z);
-        out.half = Vec3(r, std::abs(o.height) * scale.y * 0.5f, r);
+        const float r = std::abs(o.radius_) * std::max(scale.x, scale.z);
+        out.half = Vec3(r, std::abs(o.height_) * scale.y * 0.5f, r);
         out.yaw = 0;
     }
     const bool ok = Finite(out.center) && Finite(out.half) && std::isfinite(out.yaw) &&
@@ -135,27 +135,106 @@ bool ObstacleCarver::Stationary(NavMeshObstacle& o, const Shape& s, float dt) co
         return false;
     }
     o.restTime_ += std::max(dt, 0.0f);
-    const float wait =
-        std::isfinite(o.carvingTimeToStationary) ? std::max(o.carvingTimeToStationary, 0.0f) : 0.5f;
+    const float w = o.carvingTimeToStationary_;
+    const float wait = std::isfinite(w) ? std::max(w, 0.0f) : 0.5f;
     return o.restTime_ >= wait;
 }
 
-bool ObstacleCarver::Collect(const std::vector<NavMeshObstacle*>& obstacles, float dt) {
+bool ObstacleCarver::Visit(NavMeshObstacle& o, float dt) {
+    Shape shape;
+    // Describing reads the transform, so its next move is told again.
+    bool wanted = o.carving_ && Describe(o, shape);
+    bool waiting = false;
+    if (wanted && o.carveOnlyStationary_) {
+        wanted = Stationary(o, shape, dt);
+        waiting = !wanted;
+    }
+    if (o.carveRef_ != 0 && (!wanted || Moved(o, shape))) {
+        Release(o);
+    }
+    if (wanted && o.carveRef_ == 0) {
+        const size_t first = additionTiles_.size();
+        additions_.push_back({&o, shape, first, AddTouchedTiles(shape)});
+    }
+    return waiting;
+}
+
+bool ObstacleCarver::Collect(float dt) {
     additions_.clear();
-    for (NavMeshObstacle* o : obstacles) {
-        Shape shape;
-        bool wanted = o->carving && Desired(*o, shape);
-        if (wanted && o->carveOnlyStationary) {
-            wanted = Stationary(*o, shape, dt);
-        }
-        if (o->carveRef_ != 0 && (!wanted || Moved(*o, shape))) {
-            Release(*o);
-        }
-        if (wanted && o->carveRef_ == 0) {
-            additions_.emplace_back(o, shape);
+    additionTiles_.clear();
+    size_t kept = 0;
+    for (NavMeshObstacle* o : queue_) {
+        if (Visit(*o, dt)) {
+            queue_[kept++] = o;
+        } else {
+            o->queued_ = false;
         }
     }
-    return !removals_.empty() || !additions_.empty();
+    queue_.resize(kept);
+    const bool work = !removals_.empty() || !additions_.empty();
+    if (work) {
+        PlanChangingTiles();
+    }
+    return work;
+}
+
+int ObstacleCarver::AddTouchedTiles(const Shape& s) {
+    // The bounds the tile cache gives the carve Carve asks for.
+    const float r = data_.settings.agentRadius;
+    const float bottom = s.center.y - s.half.y - data_.settings.agentMaxClimb;
+    const float top = s.center.y + s.half.y;
+    const float reach =
+        (s.box ? 1.41f * std::max(s.half.x, s.half.z) + 1.41f * r : s.half.x + r) + kTileMargin;
+    const float bmin[3] = {s.center.x - reach, bottom - kTileMargin, s.center.z - reach};
+    const float bmax[3] = {s.center.x + reach, top + kTileMargin, s.center.z + reach};
+    dtCompressedTileRef tiles[kMaxTilesPerShape];
+    int n = 0;
+    data_.tileCache->queryTiles(bmin, bmax, tiles, &n, kMaxTilesPerShape);
+    additionTiles_.insert(additionTiles_.end(), tiles, tiles + n);
+    return n;
+}
+
+void ObstacleCarver::PlanChangingTiles() {
+    std::vector<dtCompressedTileRef>& all = batch_;
+    all.assign(additionTiles_.begin(), additionTiles_.end());
+    for (const dtObstacleRef ref : removals_) {
+        if (const dtTileCacheObstacle* ob = data_.tileCache->getObstacleByRef(ref)) {
+            all.insert(all.end(), ob->touched, ob->touched + ob->ntouched);
+        }
+    }
+    changing_.clear();
+    for (const dtCompressedTileRef ref : all) {
+        const dtCompressedTile* tile = data_.tileCache->getTileByRef(ref);
+        if (!tile || !tile->header) {
+            continue;
+        }
+        const dtTileCacheLayerHeader& h = *tile->header;
+        if (const dtTileRef mesh = data_.navMesh->getTileRefAt(h.tx, h.ty, h.tlayer)) {
+            changing_.push_back(data_.navMesh->decodePolyIdTile(mesh));
+        }
+    }
+    std::sort(changing_.begin(), changing_.end());
+    changing_.erase(std::unique(changing_.begin(), changing_.end()), changing_.end());
+    batch_.clear();
+}
+
+bool ObstacleCarver::JoinBatch(const dtCompressedTileRef* tiles, int count, int requests) {
+    if (requests >= kMaxBatchRequests) {
+        return false;
+    }
+    size_t fresh = 0;
+    for (int i = 0; i < count; ++i) {
+        fresh += std::find(batch_.begin(), batch_.end(), tiles[i]) == batch_.end() ? 1 : 0;
+    }
+    if (requests > 0 && batch_.size() + fresh > kMaxBatchTiles) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (std::find(batch_.begin(), batch_.end(), tiles[i]) == batch_.end()) {
+            batch_.push_back(tiles[i]);
+        }
+    }
+    return true;
 }
 
 bool ObstacleCarver::Carve(NavMeshObstacle& o, const Shape& s, bool quiet) {
@@ -204,24 +283,36 @@ void ObstacleCarver::UpdateUntilDone() {
 }
 
 void ObstacleCarver::Commit() {
-    // Holes filled first in each batch, so a moved obstacle's slot is free
-    // again by the time the batch is carved.
+    // Holes filled first, so a moved obstacle's slot is free again by the
+    // time its new hole is cut; everything that fits one batch shares it.
     size_t nextRemoval = 0;
     size_t nextAddition = 0;
     while (nextRemoval < removals_.size() || nextAddition < additions_.size()) {
+        batch_.clear();
         int requests = 0;
-        for (; nextRemoval < removals_.size() && requests < kRequestsPerBatch; ++nextRemoval) {
+        for (; nextRemoval < removals_.size(); ++nextRemoval) {
+            const dtTileCacheObstacle* ob =
+                data_.tileCache->getObstacleByRef(removals_[nextRemoval]);
+            if (ob && !JoinBatch(ob->touched, ob->ntouched, requests)) {
+                break;
+            }
             data_.tileCache->removeObstacle(removals_[nextRemoval]);
             ++requests;
         }
         const bool filled = requests > 0;
-        for (; nextAddition < additions_.size() && requests < kRequestsPerBatch; ++nextAddition) {
-            auto& [obstacle, shape] = additions_[nextAddition];
-            if (!Carve(*obstacle, shape, filled)) {
+        for (; nextRemoval == removals_.size() && nextAddition < additions_.size();
+             ++nextAddition) {
+            const Addition& add = additions_[nextAddition];
+            if (!JoinBatch(additionTiles_.data() + add.firstTile, add.tileCount, requests)) {
+                break;
+            }
+            if (!Carve(*add.obstacle, add.shape, filled)) {
                 // The cache is full until this batch's fills are done: once
-                // more after them.
+                // more after them, then again at the next tick.
                 UpdateUntilDone();
-                Carve(*obstacle, shape, false);
+                if (!Carve(*add.obstacle, add.shape, false)) {
+                    Queue(*add.obstacle);
+                }
             }
             ++requests;
         }
@@ -229,6 +320,8 @@ void ObstacleCarver::Commit() {
     }
     removals_.clear();
     additions_.clear();
+    additionTiles_.clear();
+    batch_.clear();
 }
 
 }  // namespace rv::detail
