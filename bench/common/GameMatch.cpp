@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/Screen.h"
+#include "platform/navigation/NavMeshService.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/detail/BulletAccess.h"
@@ -36,6 +37,8 @@ constexpr float kPlayerTurn = 0.6f;  // degrees a frame: one turn in 12 s
 struct GameMatch::Parts {
     MemoryPreferenceStore store;
     TickClock clock;
+    TickClock::Mark crowdMark;
+    TickClock::Mark worldMark;
     Engine engine;  // the game's services, headless
     Scene& scene = engine.scene();
     FrameLoop& loop = engine.loop();
@@ -120,6 +123,21 @@ void GameMatch::Frame() {
 
 double GameMatch::physicsCpuMicros() const {
     return p_->clock.physicsCpuMicros();
+}
+
+void GameMatch::MarkPhases() {
+    Parts& p = *p_;
+    p.loop.InsertService(&p.crowdMark, p.engine.navigation());
+    p.loop.InsertService(&p.worldMark, p.engine.physics());
+}
+
+TickPhases GameMatch::phases() const {
+    const Parts& p = *p_;
+    TickPhases t;
+    t.logic = p.clock.CpuBefore(p.crowdMark);
+    t.world = p.clock.CpuAfter(p.worldMark);
+    t.crowd = p.clock.physicsCpuMicros() - t.logic - t.world;
+    return t;
 }
 
 int GameMatch::enemies() const {

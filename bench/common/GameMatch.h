@@ -25,6 +25,13 @@ class PlayerRaravedu;
 
 namespace rv::bench {
 
+// The thread CPU time of one physics tick in its three parts, in microseconds.
+struct TickPhases {
+    double logic = 0;  // starts, every FixedUpdate, sequences waiting for the tick
+    double crowd = 0;  // the navigation service's step: crowd and carving
+    double world = 0;  // the physics world's step: drives, Bullet, callbacks, write-back
+};
+
 class GameMatch {
 public:
     GameMatch();
@@ -40,6 +47,11 @@ public:
     void Frame();
     // The thread CPU time of the last timed frame's physics tick, in microseconds.
     [[nodiscard]] double physicsCpuMicros() const;
+    // Puts CPU marks between the physics tick's parts (after Open; they
+    // lengthen the tick a little, so comparisons with the raw tick leave
+    // them out); phases() then splits the last timed frame's tick.
+    void MarkPhases();
+    [[nodiscard]] TickPhases phases() const;
 
     // Over the frames run so far: enemy-ticks spent throwing or holding a
     // ball, balls thrown by enemies, enemies on the floor now.

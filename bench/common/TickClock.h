@@ -46,6 +46,19 @@ public:
         TickClock& c_;
     };
 
+    // Thread CPU marks between the parts of the physics tick, for a bench
+    // that splits it: each records when the service it precedes starts its
+    // step. Not in the loop unless a bench inserts them, since each read
+    // lengthens the tick it measures.
+    class Mark : public EngineService {
+    public:
+        void PhysicsStep(float) override { cpu_ = ThreadCpuMicros(); }
+        [[nodiscard]] double cpu() const { return cpu_; }
+
+    private:
+        double cpu_ = 0;
+    };
+
     Start start{*this};
     End end{*this};
 
@@ -62,6 +75,9 @@ public:
 
     // The thread CPU time of the last frame's physics tick, in microseconds.
     [[nodiscard]] double physicsCpuMicros() const { return cpuEnd_ - cpuStart_; }
+    // The thread CPU time from the tick's start to `m`, and from `m` to its end.
+    [[nodiscard]] double CpuBefore(const Mark& m) const { return m.cpu() - cpuStart_; }
+    [[nodiscard]] double CpuAfter(const Mark& m) const { return cpuEnd_ - m.cpu(); }
 
 private:
     Clock::time_point tickStart_{};

@@ -16,6 +16,9 @@
 // and p99 over the raw median. Beside the wall times, each tick's thread CPU
 // time: a tail in wall time that the CPU time lacks is the OS taking the
 // core, one in both is our own work.
+//
+// PhysicsPhases: the game alone, its physics tick's CPU time in parts, to
+// tell which part makes the slowest ticks.
 #include "../common/BenchMap.h"
 #include "../common/GameMatch.h"
 #include "../common/Percentile.h"
@@ -178,6 +181,64 @@ void GameOverRaw(benchmark::State& state) {
     log::SetLevel(level);
 }
 
+// The mean of `part` over the ticks at or above the 99th percentile of
+// `whole`, less the median of `part`: what that part adds to the slowest
+// ticks.
+double TailExcess(const std::vector<double>& whole, const std::vector<double>& part) {
+    const double cut = Percentile(whole, 0.99);
+    double sum = 0;
+    int n = 0;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (whole[i] >= cut) {
+            sum += part[i];
+            ++n;
+        }
+    }
+    return n > 0 ? sum / n - Percentile(part, 0.5) : 0;
+}
+
+// PhysicsPhases: the game alone, its physics tick's thread CPU time split
+// into FixedUpdates and sequences (logic), the navigation step (crowd) and
+// the physics world's step (world): the median and p99 of each, and what
+// each adds to the slowest 1 % of ticks by CPU time (tail_*).
+void PhysicsPhases(benchmark::State& state) {
+    const LogLevel level = log::Level();
+    log::SetLevel(LogLevel::Warn);
+    GameMatch game;
+    std::string error;
+    if (!game.Open(kMap, static_cast<int>(state.range(0)), error)) {
+        state.SkipWithError(error.c_str());
+        log::SetLevel(level);
+        return;
+    }
+    game.MarkPhases();
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        game.Frame();
+    }
+    std::vector<double> total, logic, crowd, world;
+    for (auto _ : state) {
+        double a = 0, b = 0;
+        game.Frame(a, b);
+        const TickPhases t = game.phases();
+        total.push_back(game.physicsCpuMicros());
+        logic.push_back(t.logic);
+        crowd.push_back(t.crowd);
+        world.push_back(t.world);
+    }
+    state.counters["cpu_p50_us"] = Percentile(total, 0.5);
+    state.counters["cpu_p99_us"] = Percentile(total, 0.99);
+    state.counters["logic_p50_us"] = Percentile(logic, 0.5);
+    state.counters["logic_p99_us"] = Percentile(logic, 0.99);
+    state.counters["crowd_p50_us"] = Percentile(crowd, 0.5);
+    state.counters["crowd_p99_us"] = Percentile(crowd, 0.99);
+    state.counters["world_p50_us"] = Percentile(world, 0.5);
+    state.counters["world_p99_us"] = Percentile(world, 0.99);
+    state.counters["tail_logic_us"] = TailExcess(total, logic);
+    state.counters["tail_crowd_us"] = TailExcess(total, crowd);
+    state.counters["tail_world_us"] = TailExcess(total, world);
+    log::SetLevel(level);
+}
+
 void EnemyCounts(benchmark::internal::Benchmark* b) {
     b->ArgName("enemies")->Arg(1)->Arg(6)->Arg(12)->Arg(24)->Arg(48);
     b->Unit(benchmark::kMicrosecond)->Iterations(1000);
@@ -186,6 +247,7 @@ void EnemyCounts(benchmark::internal::Benchmark* b) {
 BENCHMARK(GameTicks)->Apply(EnemyCounts);
 BENCHMARK(RawTick)->Apply(EnemyCounts);
 BENCHMARK(GameOverRaw)->Apply(EnemyCounts)->Repetitions(3);
+BENCHMARK(PhysicsPhases)->Apply(EnemyCounts);
 
 }  // namespace
 }  // namespace rv::bench
