@@ -76,6 +76,8 @@ target_compile_definitions(android_headers INTERFACE SPDLOG_HEADER_ONLY)
 # desktop build, which builds the same files.
 file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS src/*.cpp)
 list(FILTER CORE_SOURCES EXCLUDE REGEX "src/app/main\\.cpp$")
+# The activity has loaded SDL before the game: it is linked, not opened.
+list(FILTER CORE_SOURCES EXCLUDE REGEX "src/platform/app/SdlOnDemand\\.cpp$")
 add_library(raravedu_core STATIC ${CORE_SOURCES})
 target_include_directories(raravedu_core PUBLIC src)
 target_include_directories(raravedu_core PRIVATE ${CMAKE_BINARY_DIR}/generated)

@@ -123,6 +123,7 @@ bool Game::Init(std::string& error) {
     Random::Seed(options_.seed);
     Screen::Set(options_.width, options_.height);
 
+    const double atStore = ProcessClock::MsSinceMain();
     auto store = SqlitePreferenceStore::Open(DataFolder::File("prefs.db"));
     if (!store) {
         error = "cannot open the save store in " + DataFolder::Path().string();
@@ -138,10 +139,12 @@ bool Game::Init(std::string& error) {
     app_ = std::make_unique<Application>(settings);
     UserSettings::Load();
     UserSettings::Apply(!options_.language.empty());  // --language wins over the saved one
+    const double atEngine = ProcessClock::MsSinceMain();
     engine_ = std::make_unique<Engine>(MakeEngineDef());
     if (!engine_->Open(error)) {
         return false;
     }
+    const double atLists = ProcessClock::MsSinceMain();
 
     if (!Balls::LoadShared(error) || !Maps::LoadShared(error)) {
         return false;
@@ -160,6 +163,7 @@ bool Game::Init(std::string& error) {
         bot_->Install(engine_->loop(), scene);
     }
     const int first = options_.scene >= 0 ? options_.scene : 0;
+    const double atScene = ProcessClock::MsSinceMain();
     if (first >= scene.SceneCountInBuildSettings()) {
         error = "no scene with build index " + std::to_string(first) + " (the build has " +
                 std::to_string(scene.SceneCountInBuildSettings()) + ")";
@@ -168,6 +172,10 @@ bool Game::Init(std::string& error) {
     if (!scene.LoadSceneNow(first)) {
         return false;
     }
+    LogDebug("<APP> start-up (ms after main): store ", static_cast<int>(atStore), ", engine ",
+             static_cast<int>(atEngine), ", lists ", static_cast<int>(atLists), ", scene ",
+             static_cast<int>(atScene), ", scene loaded ",
+             static_cast<int>(ProcessClock::MsSinceMain()));
     if (SuperADs* ads = SuperADs::Find(); ads && options_.adsTestPanel) {
         ads->showTestUI = true;
     }

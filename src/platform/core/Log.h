@@ -67,6 +67,12 @@ template <typename... Args>
 }
 
 template <typename... Args>
+void LogDebug(const Args&... args) {
+    if (log::Level() <= LogLevel::Debug) {
+        log::Write(LogLevel::Debug, Str(args...));
+    }
+}
+template <typename... Args>
 void Log(const Args&... args) {
     if (log::Level() <= LogLevel::Info) {
         log::Write(LogLevel::Info, Str(args...));

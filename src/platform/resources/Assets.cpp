@@ -28,9 +28,22 @@ bool IsFolder(const fs::path& path) {
     return fs::is_directory(path, ec);
 }
 
-fs::path ExecutableFolder() {
+fs::path FindExecutableFolder() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    // What SDL would answer, without loading SDL into a run that has no window.
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe.parent_path();
+#else
     std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), SDL_free);
     return base ? fs::path(base.get()) : fs::path();
+#endif
+}
+
+// Asked on every read: the program does not move while it runs.
+const fs::path& ExecutableFolder() {
+    static const fs::path folder = FindExecutableFolder();
+    return folder;
 }
 
 struct FileHandle {
@@ -77,7 +90,7 @@ fs::path Assets::Root() {
             LogWarning("<ASSETS> RARAVEDU_ASSETS=", env, " is not a folder; looking elsewhere");
         }
     }
-    fs::path exe = ExecutableFolder();
+    const fs::path& exe = ExecutableFolder();
     if (!exe.empty()) {
         for (const fs::path& candidate : {exe / "assets", exe / ".." / "assets"}) {
             if (IsFolder(candidate)) {

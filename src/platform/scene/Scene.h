@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -162,6 +163,9 @@ private:
         uint64_t hierarchy = 0;
         std::vector<Candidate> candidates;  // active or not, in scene order
         std::vector<void*> found;           // the active ones
+        // Whether each class of component met so far is a T: the type test
+        // fails slowly, so it runs once per class rather than per component.
+        std::unordered_map<const std::type_info*, bool> classes;
     };
     template <typename T>
     [[nodiscard]] const std::vector<void*>& Found() const {
@@ -170,8 +174,13 @@ private:
             f.candidates.clear();
             for (const auto& o : objects_) {
                 for (const auto& c : o->components()) {
-                    if (T* t = dynamic_cast<T*>(c.get())) {
-                        f.candidates.push_back({o.get(), c.get(), t});
+                    Component* component = c.get();
+                    auto [known, fresh] = f.classes.try_emplace(&typeid(*component), false);
+                    if (fresh) {
+                        known->second = dynamic_cast<T*>(component) != nullptr;
+                    }
+                    if (known->second) {
+                        f.candidates.push_back({o.get(), component, dynamic_cast<T*>(component)});
                     }
                 }
             }

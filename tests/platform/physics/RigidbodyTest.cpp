@@ -266,5 +266,24 @@ TEST_F(RigidbodyTest, ChangingARadiusAtRunTimeTakesEffect) {
     EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
 }
 
+// The world keeps room for about a thousand touching pairs made ready in
+// advance; past that, new pairs must take room as they come and behave
+// the same.
+TEST_F(RigidbodyTest, MoreTouchingPairsThanTheWorldKeepsReadyAllHold) {
+    Floor();
+    std::vector<GameObject*> balls;
+    for (int x = -17; x < 17; ++x) {
+        for (int z = -17; z < 17; ++z) {
+            balls.push_back(Ball("Ball", {static_cast<float>(x), 0.3f, static_cast<float>(z)}));
+        }
+    }
+    ASSERT_GT(balls.size(), 1100u);
+    Ticks(40);
+    for (GameObject* ball : balls) {
+        const float y = ball->transform()->position().y;
+        ASSERT_NEAR(y, 0.2f, 0.05f) << "a ball fell through or flew off";
+    }
+}
+
 }  // namespace
 }  // namespace rv::physics_test

@@ -428,5 +428,39 @@ TEST(TransformRef, ReadsNullOnceItsObjectIsDestroyed) {
     EXPECT_FALSE(ref);
 }
 
+class Shape : public Component {};
+class Round : public Shape {};
+class Square : public Shape {};
+class Tile final : public Square {};
+
+// The type test runs once per class of component met: an answer for one
+// class must never stand for another, and a class first met after the
+// lookup was asked must still be tested.
+TEST_F(Lifecycle, TypeLookupsTellEachClassOfComponentApart) {
+    Scene& scene = world.scene();
+    auto names = [&]<typename T>() {
+        std::string out;
+        for (const T* c : scene.FindObjectsOfType<T>()) {
+            out += c->gameObject()->name() + " ";
+        }
+        return out;
+    };
+    world.Create("quiet")->AddComponent<Quiet>();
+    EXPECT_EQ(names.operator()<Shape>(), "");
+    world.Create("round")->AddComponent<Round>();
+    GameObject* square = world.Create("square");
+    square->AddComponent<Square>();
+    square->AddComponent<Quiet>();
+    world.Create("tile")->AddComponent<Tile>();
+    EXPECT_EQ(names.operator()<Shape>(), "round square tile ");
+    EXPECT_EQ(names.operator()<Square>(), "square tile ");
+    EXPECT_EQ(names.operator()<Tile>(), "tile ");
+    EXPECT_EQ(names.operator()<Round>(), "round ");
+    EXPECT_EQ(names.operator()<Quiet>(), "quiet square ");
+    world.Create("round2")->AddComponent<Round>();
+    EXPECT_EQ(names.operator()<Shape>(), "round square tile round2 ");
+    EXPECT_EQ(names.operator()<Square>(), "square tile ");
+}
+
 }  // namespace
 }  // namespace rv

@@ -69,11 +69,21 @@ void ClampSpin(btRigidBody& b, float maxSpin) {
     }
 }
 
+// Bullet fills its contact and algorithm pools (4096 each, megabytes) when the
+// world is made, which was 2.5 ms of every start; past a pool, it takes
+// from the heap instead, with the same results.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 }  // namespace
 
 WorldImpl::WorldImpl(const PhysicsWorldDef& def)
     : def_(Checked(def)),
-      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      config_(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher_(std::make_unique<TriggerDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
