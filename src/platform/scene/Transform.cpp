@@ -139,9 +139,10 @@ void Transform::SetLocalRotation(const Quat& q) {
 }
 
 void Transform::SetLocalScale(const Vec3& v) {
-    if (v != localScale_) {
-        ++g_scaleVersion;
+    if (v == localScale_) {
+        return;
     }
+    ++g_scaleVersion;
     localScale_ = v;
     MarkDirty();
 }

@@ -58,6 +58,7 @@ TEST(TransformVersion, ChangesExactlyWhenTheWorldPoseMayHaveChanged) {
     c.root->SetPosition(c.root->position());
     c.middle->SetLocalRotation(c.middle->localRotation());
     c.middle->Rotate({0, 0, 0});
+    c.middle->SetLocalScale(c.middle->localScale());
     c.leaf->SetLocalPosition(c.leaf->localPosition());
     EXPECT_EQ(c.leaf->version(), seen) << "poses set to what they were";
 
