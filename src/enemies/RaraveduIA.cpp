@@ -37,7 +37,6 @@ constexpr float kProgressCheck = 0.6f;  // seconds between progress checks
 constexpr float kThrowCheck = 0.25f;
 constexpr float kFacingSeconds = 2;  // withBall and shoting
 constexpr float kOuchCooldown = 0.5f;
-constexpr float kFacedDegrees = 0.1f;  // facing the point closer than this is facing it
 // The player's object stands at its feet; throws and sight aim at the chest.
 const Vec3 kPlayerChest{0, 1, 0};
 
@@ -200,13 +199,7 @@ void RaraveduIA::Face(const Vec3& point, float fraction) {
         return;  // standing on the point: no direction to face
     }
     look = math::LookRotation(rel, character->up());
-    const Quat now = character->rotation();
-    if (math::Angle(now, look) < kFacedDegrees) {
-        // A turn too small to see would still mark the whole skeleton below
-        // as moved, and every bone would be recomputed for it.
-        return;
-    }
-    character->SetRotation(math::Slerp(now, look, fraction));
+    character->SetRotation(math::Slerp(character->rotation(), look, fraction));
 }
 
 // ---- physics tick ----------------------------------------------------------------
@@ -388,7 +381,6 @@ Sequence RaraveduIA::GoTargetTime() {
     // the enemy goes, and that point is always one that passed the checks.
     TransformRef chosen;
     bool found = false;
-    bool routed = false;
     co_await NextPhysicsTick();
     while (!found) {
         if (targets.empty()) {
@@ -400,8 +392,9 @@ Sequence RaraveduIA::GoTargetTime() {
                          math::Distance(chosen->position(), player->position()) > kFarFromPlayer;
         if (far && nav) {
             nav->SetEnabled(true);
-            routed = action == Action::idle;  // CompletePathTo routes an idle enemy
-            if (CompletePathTo(chosen->position())) {
+            NavMeshPath path;
+            nav->CalculatePath(chosen->position(), path);
+            if (path.status == NavMeshPathStatus::PathComplete) {
                 found = true;
             } else {
                 Log("CHOOSE ANOTHER :: PATH IS NOT OK!");
@@ -414,13 +407,7 @@ Sequence RaraveduIA::GoTargetTime() {
         }
         co_await NextPhysicsTick();
     }
-    if (action == Action::dead || action == Action::loseBalance || !nav) {
-        co_return;
-    }
-    if (!chosen) {
-        if (routed) {
-            NavDestination(NavPosition());  // the point went away: stay
-        }
+    if (action == Action::dead || action == Action::loseBalance || !chosen || !nav) {
         co_return;
     }
     target = chosen;
@@ -435,28 +422,6 @@ Sequence RaraveduIA::GoTargetTime() {
         Trigger("Run");
     }
     action = Action::target;
-}
-
-bool RaraveduIA::CompletePathTo(const Vec3& point) {
-    if (action != Action::idle) {
-        // Walking, carried by a run or holding a ball: the agent keeps its route.
-        NavMeshPath path;
-        nav->CalculatePath(point, path);
-        return path.status == NavMeshPathStatus::PathComplete;
-    }
-    // An idle enemy is standing still, so it may be routed at once: the
-    // search then costs one path, and the walk that follows finds it planned.
-    const bool hadPath = nav->hasPath();
-    const Vec3 before = nav->destination();
-    if (nav->SetDestination(point) && nav->pathStatus() == NavMeshPathStatus::PathComplete) {
-        return true;
-    }
-    if (hadPath) {
-        nav->SetDestination(before);
-    } else {
-        nav->ResetPath();
-    }
-    return false;
 }
 
 void RaraveduIA::SetIdle() {

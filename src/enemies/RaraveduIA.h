@@ -175,9 +175,6 @@ private:
     void WalkToTarget(float step);
     void IdleRunTimer();
     void NavDestination(const Vec3& point);
-    // Whether the agent has a complete path to `point`; an idle enemy is
-    // routed there when it has, and keeps its own route when not.
-    bool CompletePathTo(const Vec3& point);
     [[nodiscard]] bool NavEnabled() const;
     [[nodiscard]] Vec3 NavPosition() const;
     [[nodiscard]] bool WalkingOrRunning() const;

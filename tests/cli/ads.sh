@@ -9,7 +9,7 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
 # The seed is one where the bot loses a match, so a revive is offered.
-"$bin" --headless --autoplay --campaign 4 --scene 3 --seed 2 --max-seconds 150 \
+"$bin" --headless --autoplay --campaign 4 --scene 3 --seed 39 --max-seconds 150 \
   --data-dir "$dir/fill" --log-level error >"$dir/fill.out"
 python3 - "$dir/fill.out" <<'PY'
 import json, sys

@@ -74,34 +74,6 @@ TEST(RaraveduIA, IdleTimerWithTheDefaultsStartsTargetSearchesAndNeverRuns) {
     }
 }
 
-// Idle, the enemy turns toward the player a little every tick; once it faces
-// it, its body is left as it is, and a player who moves is followed again.
-TEST(RaraveduIA, IdleFacingSettlesOnThePlayerAndFollowsItWhenItMoves) {
-    EnemyWorld w;
-    TestEnemy e;
-    w.Build([&] {
-        e = w.Enemy({0, 0, 12}, 150);  // 30 degrees off the player
-        e.ia->useTarget = false;
-    });
-    Transform* body = e.character->transform();
-    const auto facing = [&] {
-        const Vec3 to = w.player->transform()->position() - body->position();
-        return math::Angle(body->rotation(), math::LookRotation({to.x, 0, to.z}, body->up()));
-    };
-    ASSERT_GT(facing(), 25.0f);
-    ASSERT_TRUE(w.RunUntil([&] { return facing() < 0.1f; }, 20));
-    const uint64_t settled = body->version();
-    w.Ticks(50);
-    EXPECT_EQ(body->version(), settled);
-    EXPECT_LT(facing(), 0.1f);
-
-    w.player->transform()->SetPosition({6, 0.1f, 0});
-    const float before = facing();
-    ASSERT_GT(before, 20.0f);
-    w.Ticks(1);
-    EXPECT_LT(facing(), before);
-}
-
 TEST(RaraveduIA, RunsOnlyWhenJustStayIsOff) {
     EnemyWorld w;
     TestEnemy e;
@@ -155,33 +127,6 @@ TEST(RaraveduIA, TargetSearchSkipsPointsNearThePlayerAndUnreachablePoints) {
         EXPECT_EQ(e.agent->pathStatus(), NavMeshPathStatus::PathComplete);
     }
     EXPECT_GT(notOk.count, 0);
-}
-
-// An idle enemy's search tries each point on the agent itself; one that fails
-// must leave the agent where it was headed, not walking toward the point.
-TEST(RaraveduIA, AnIdleSearchOverAnUnreachablePointLeavesTheEnemyStanding) {
-    EnemyWorld w;
-    TestEnemy e;
-    w.Build([&] {
-        w.Target({-25, 0, 25});
-        w.Wall({-25, 1, 22}, {6, 2, 0.4f});
-        w.Wall({-25, 1, 28}, {6, 2, 0.4f});
-        w.Wall({-28, 1, 25}, {0.4f, 2, 6});
-        w.Wall({-22, 1, 25}, {0.4f, 2, 6});
-        e = w.Enemy({10, 0, 14});
-        e.ia->useTarget = false;
-    });
-    w.Ticks(2);
-    e.ia->SetIdle();
-    const Vec3 start = e.character->transform()->position();
-    const Vec3 headed = e.agent->destination();
-    LogCount notOk("CHOOSE ANOTHER :: PATH IS NOT OK!");
-    e.ia->GoTarget();
-    w.Seconds(2);
-    EXPECT_GT(notOk.count, 3);
-    EXPECT_EQ(e.ia->action, Action::idle);
-    EXPECT_LT(math::Distance(e.agent->destination(), headed), 0.01f);
-    EXPECT_LT(math::Distance(e.character->transform()->position(), start), 0.05f);
 }
 
 TEST(RaraveduIA, TargetSearchKeepsDrawingWhileEveryPointIsNearThePlayer) {
