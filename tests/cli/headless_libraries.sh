@@ -18,7 +18,9 @@ fi
 # Without SDL at all, a headless run still plays and a window run refuses
 # with the loader's reason. Hiding the library takes a private mount
 # namespace, so this part runs only where one can be made (root).
-sdl=$(ldconfig -p | awk '/libSDL2-2.0.so.0 .*x86-64|libSDL2-2.0.so.0 .*AArch64/ {print $NF; exit}')
+# awk reads to the end: leaving early would kill ldconfig with SIGPIPE,
+# which pipefail turns into a failed check.
+sdl=$(ldconfig -p | awk '/libSDL2-2.0.so.0 .*x86-64|libSDL2-2.0.so.0 .*AArch64/ && !found {print $NF; found = 1}')
 if [ -n "$sdl" ] && unshare -m true 2>/dev/null; then
   real=$(readlink -f "$sdl")
   unshare -m bash -c '
