@@ -38,14 +38,22 @@ namespace {
 constexpr const char* kMap = "arena12.json";
 constexpr int kWarmUpFrames = 150;
 
+// The match logs every throw and knock-out; a bench keeps warnings only,
+// whichever way it leaves.
+struct QuietLog {
+    LogLevel before = log::Level();
+    QuietLog() { log::SetLevel(LogLevel::Warn); }
+    ~QuietLog() { log::SetLevel(before); }
+    QuietLog(const QuietLog&) = delete;
+    QuietLog& operator=(const QuietLog&) = delete;
+};
+
 void GameTicks(benchmark::State& state) {
-    const LogLevel level = log::Level();
-    log::SetLevel(LogLevel::Warn);
+    const QuietLog quiet;
     GameMatch game;
     std::string error;
     if (!game.Open(kMap, static_cast<int>(state.range(0)), error)) {
         state.SkipWithError(error.c_str());
-        log::SetLevel(level);
         return;
     }
     for (int i = 0; i < kWarmUpFrames; ++i) {
@@ -72,7 +80,6 @@ void GameTicks(benchmark::State& state) {
             static_cast<double>(game.holdingTicks() - holdingBefore) / enemyTicks;
     }
     state.counters["down"] = game.enemiesDown();
-    log::SetLevel(level);
 }
 
 // The raw version's scene: the same map with the same spawns.
@@ -116,15 +123,13 @@ void RawTick(benchmark::State& state) {
 }
 
 void GameOverRaw(benchmark::State& state) {
-    const LogLevel level = log::Level();
-    log::SetLevel(LogLevel::Warn);
+    const QuietLog quiet;
     const int enemies = static_cast<int>(state.range(0));
     MapDefinition map;
     std::string error;
     GameMatch game;
     if (!RawMap(enemies, map, error) || !game.Open(kMap, enemies, error)) {
         state.SkipWithError(error.c_str());
-        log::SetLevel(level);
         return;
     }
     RawMatch raw(map);
@@ -178,7 +183,6 @@ void GameOverRaw(benchmark::State& state) {
     state.counters["physics_cpu_p50_us"] = Percentile(physicsCpu, 0.5);
     state.counters["physics_cpu_p99_us"] = Percentile(physicsCpu, 0.99);
     state.counters["cpu_p99_over_raw_cpu_median"] = Percentile(physicsCpu, 0.99) / rawCpuMedian;
-    log::SetLevel(level);
 }
 
 // The mean of `part` over the ticks at or above the 99th percentile of
@@ -202,13 +206,11 @@ double TailExcess(const std::vector<double>& whole, const std::vector<double>& p
 // the physics world's step (world): the median and p99 of each, and what
 // each adds to the slowest 1 % of ticks by CPU time (tail_*).
 void PhysicsPhases(benchmark::State& state) {
-    const LogLevel level = log::Level();
-    log::SetLevel(LogLevel::Warn);
+    const QuietLog quiet;
     GameMatch game;
     std::string error;
     if (!game.Open(kMap, static_cast<int>(state.range(0)), error)) {
         state.SkipWithError(error.c_str());
-        log::SetLevel(level);
         return;
     }
     game.MarkPhases();
@@ -236,7 +238,6 @@ void PhysicsPhases(benchmark::State& state) {
     state.counters["tail_logic_us"] = TailExcess(total, logic);
     state.counters["tail_crowd_us"] = TailExcess(total, crowd);
     state.counters["tail_world_us"] = TailExcess(total, world);
-    log::SetLevel(level);
 }
 
 void EnemyCounts(benchmark::internal::Benchmark* b) {
